@@ -1,0 +1,16 @@
+// A whole run of the viewer, from the command line to the exit code, on a kit
+// device and an output stream for the operator's messages.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "kit/device.hpp"
+
+namespace korvane {
+
+// args[0] is the program's name, args[1] the log's path. Returns the exit code.
+int Run(const std::vector<std::string>& args, kit::Device& device, std::ostream& out);
+
+}  // namespace korvane

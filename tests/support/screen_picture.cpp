@@ -1,0 +1,89 @@
+#include "support/screen_picture.hpp"
+
+#include <cstdio>
+
+#include "term/cp437.hpp"
+
+namespace testing_support {
+
+std::string Utf8(char32_t cp) {
+  std::string out;
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return out;
+}
+
+std::string RowText(const kit::Screen& screen, int row, int firstCol, int lastCol) {
+  std::string out;
+  for (int col = firstCol; col <= lastCol; ++col) out += Utf8(term::Cp437ToUnicode(screen.At(row, col).ch));
+  return out;
+}
+
+std::string AttrRow(const kit::Screen& screen, int row, int firstCol, int lastCol) {
+  std::string out;
+  char hex[4];
+  for (int col = firstCol; col <= lastCol; ++col) {
+    std::snprintf(hex, sizeof hex, "%02X", screen.At(row, col).attr);
+    if (!out.empty()) out += ' ';
+    out += hex;
+  }
+  return out;
+}
+
+bool AllAttr(const kit::Screen& screen, int row, int firstCol, int lastCol, kit::Attr attr) {
+  for (int col = firstCol; col <= lastCol; ++col)
+    if (screen.At(row, col).attr != attr) return false;
+  return true;
+}
+
+void PutText(kit::Screen& screen, int row, int col, std::string_view text, kit::Attr attr) {
+  for (char c : text) {
+    if (!kit::Screen::InBounds(row, col)) break;
+    screen.At(row, col) = kit::Cell{static_cast<std::uint8_t>(c), attr};
+    ++col;
+  }
+}
+
+void FillPattern(kit::Screen& screen) {
+  for (int row = 0; row < kit::kScreenRows; ++row)
+    for (int col = 0; col < kit::kScreenCols; ++col)
+      screen.At(row, col) = kit::Cell{static_cast<std::uint8_t>('A' + (row * 7 + col) % 26),
+                                      static_cast<kit::Attr>((row * 31 + col * 17) & 0xFF)};
+}
+
+std::string ScreenDiff(const kit::Screen& expected, const kit::Screen& actual, int maxCells) {
+  std::string out;
+  int shown = 0, total = 0;
+  for (int row = 0; row < kit::kScreenRows; ++row) {
+    for (int col = 0; col < kit::kScreenCols; ++col) {
+      const kit::Cell& e = expected.At(row, col);
+      const kit::Cell& a = actual.At(row, col);
+      if (e == a) continue;
+      ++total;
+      if (shown >= maxCells) continue;
+      ++shown;
+      char buf[96];
+      std::snprintf(buf, sizeof buf, "(%d, %d): '%s'/%02X -> '%s'/%02X\n", row, col,
+                    Utf8(term::Cp437ToUnicode(e.ch)).c_str(), e.attr,
+                    Utf8(term::Cp437ToUnicode(a.ch)).c_str(), a.attr);
+      out += buf;
+    }
+  }
+  if (total > shown) out += "... and " + std::to_string(total - shown) + " more cells\n";
+  return out;
+}
+
+}  // namespace testing_support
