@@ -1,0 +1,130 @@
+// The CALLER log as a read-only file descriptor, and the reading routine that
+// keeps the log's DOS text-mode rules. It knows nothing of records or lines.
+#include "log/log_file.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <limits>
+
+namespace korvane {
+namespace {
+
+constexpr char kCr = '\r';
+constexpr char kCtrlZ = '\x1a';
+
+// read(2) with EINTR retried.
+ssize_t ReadRetrying(int fd, char* buffer, std::size_t size) {
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, size);
+    if (n >= 0 || errno != EINTR) return n;
+  }
+}
+
+}  // namespace
+
+std::int32_t LineCountFor(std::int64_t length) {
+  if (length < 0) return 0;
+  const std::int64_t records = length / 64;
+  return records >= 650 ? 650 : static_cast<std::int32_t>(records);
+}
+
+LogFile::~LogFile() { Close(); }
+
+bool LogFile::Open(const std::string& path) {
+  Close();
+  // O_NONBLOCK so that a FIFO without a writer, or a device, cannot hang the
+  // open; it is taken off again once the file is known to be a regular one.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return false;
+  }
+  fd_ = fd;
+  atCtrlZ_ = false;
+  return true;
+}
+
+std::int64_t LogFile::Length() const {
+  if (fd_ < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) return -1;
+  return static_cast<std::int64_t>(st.st_size);
+}
+
+bool LogFile::SeekFromEnd(std::int64_t offset) {
+  if (fd_ < 0 || offset < 0 || offset > std::numeric_limits<off_t>::max()) return false;
+  // lseek refuses (EINVAL) a position before byte 0: a log that shrank since
+  // its length was taken.
+  if (::lseek(fd_, -static_cast<off_t>(offset), SEEK_END) < 0) return false;
+  // A new position is new data: a Ctrl-Z met before it no longer ends it.
+  atCtrlZ_ = false;
+  return true;
+}
+
+long LogFile::ReadText(char* buffer, std::size_t size) {
+  if (fd_ < 0) return -1;
+  if (atCtrlZ_ || size == 0) return 0;
+
+  ssize_t got = 0;
+  for (;;) {
+    got = ReadRetrying(fd_, buffer, size);
+    if (got <= 0) return got < 0 ? -1 : 0;
+    // A read of nothing but CRs would deliver nothing, which the caller would
+    // take for the end of the data: read again instead.
+    const auto all = static_cast<std::size_t>(got);
+    bool onlyCrs = true;
+    for (std::size_t i = 0; i < all && onlyCrs; ++i) onlyCrs = buffer[i] == kCr;
+    if (!onlyCrs) break;
+  }
+
+  // Drop every CR, moving the later bytes up; stop at a Ctrl-Z for good.
+  const auto all = static_cast<std::size_t>(got);
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < all; ++i) {
+    const char c = buffer[i];
+    if (c == kCtrlZ) {
+      atCtrlZ_ = true;
+      return static_cast<long>(kept);
+    }
+    if (c != kCr) buffer[kept++] = c;
+  }
+
+  // The read ended on a CR: one more byte from the file takes its place, so a
+  // CR LF split by the read's end still delivers its LF. A CR read here is
+  // dropped the same way and replaced again.
+  if (buffer[all - 1] == kCr) {
+    for (;;) {
+      char extra = 0;
+      ssize_t n = ReadRetrying(fd_, &extra, 1);
+      if (n <= 0) break;  // end of file, or an error the next read reports
+      if (extra == kCtrlZ) {
+        atCtrlZ_ = true;
+        break;
+      }
+      if (extra != kCr) {
+        buffer[kept++] = extra;
+        break;
+      }
+    }
+  }
+  return static_cast<long>(kept);
+}
+
+void LogFile::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  atCtrlZ_ = false;
+}
+
+}  // namespace korvane
