@@ -35,6 +35,7 @@ struct Viewer {
   std::int32_t lineCount = 0;               // 0 to 650, set once at start-up
   std::int16_t topIndex = 0;                // the line on viewport row 0
   SearchState search;
+  bool screenSaved = false;                 // the operator's screen is kept underneath
 };
 
 // Process exit codes.
