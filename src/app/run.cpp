@@ -1,0 +1,114 @@
+// A whole run: the kit on the device, the operator's screen kept, the
+// argument, the log opened and measured, the main screen, the loaded tail,
+// the filled viewport and the key loop. Every way out returns its exit code.
+#include "app/run.hpp"
+
+#include <memory>
+#include <string_view>
+
+#include "app/key_loop.hpp"
+#include "app/viewer.hpp"
+#include "kit/kit.hpp"
+#include "log/load_log_tail.hpp"
+#include "log/log_file.hpp"
+#include "view/main_screen.hpp"
+
+namespace korvane {
+
+namespace {
+
+// Twelve lines on screen: the text and the one line end written after it.
+constexpr std::string_view kUsage =
+    "Korvane v1.2 PCBoard Caller Log Viewer\n"
+    "Written by the Korvane developers\n"
+    "\n"
+    "This program colorizes and displays a PCBoard 14.x CALLER log file\n"
+    "in reverse order, so most recent activity is shown first.\n"
+    "\n"
+    "Run it by typing:   Korvane <filename>\n"
+    "\n"
+    "Where <filename> is the name of the caller log to display.\n"
+    "\n"
+    "\n";
+
+// The cursor shown again and the operator's screen back, before a message
+// that must stay on that screen. The cursor is presented only when the
+// viewer had hidden it: before that the device has nothing new to show.
+void LeaveViewerScreen(Viewer& viewer) {
+  kit::Kit& k = viewer.kit;
+  if (!k.CursorVisible()) {
+    k.SetCursorVisible(true);
+    k.Present();
+  }
+  if (viewer.screenSaved) {
+    k.RestoreScreen();
+    viewer.screenSaved = false;
+  }
+}
+
+int RunViewer(Viewer& viewer, const std::vector<std::string>& args, std::ostream& out) {
+  kit::Kit& k = viewer.kit;
+
+  viewer.screenSaved = k.SaveScreen();
+  if (!viewer.screenSaved) {
+    out << "Unable to save video screen\n";
+    out.flush();
+  } else {
+    k.ClearScreen();
+  }
+
+  if (args.size() < 2) {
+    LeaveViewerScreen(viewer);
+    k.GetDevice().ClearConsole();
+    out << kUsage << '\n';
+    return kExitUsage;
+  }
+
+  // The path is used as typed, and written as text, never as a format.
+  const std::string& path = args[1];
+  LogFile log;
+  if (!log.Open(path)) {
+    LeaveViewerScreen(viewer);
+    out << "Unable to open " << path << " file\n\n";
+    out << "SHARE.EXE must be loaded to run Korvane on a network!\n";
+    return kExitOpenFailed;
+  }
+
+  const std::int64_t length = log.Length();
+  if (length == -1) {
+    LeaveViewerScreen(viewer);
+    // The line end keeps the shell's prompt off the message's line.
+    out << "Unable to determine size of file " << path << '\n';
+    return kExitLengthFailed;
+  }
+  viewer.lineCount = LineCountFor(length);
+
+  k.SetCursorVisible(false);
+  DrawMainScreen(viewer);
+  if (LoadLogTail(viewer, log) == LoadResult::kSeekFailed) {
+    LeaveViewerScreen(viewer);
+    out << "Seek error while loading buffer!!\n";
+    return kExitSeekFailed;
+  }
+  InitialFill(viewer);
+  return KeyLoop(viewer);
+}
+
+}  // namespace
+
+int Run(const std::vector<std::string>& args, kit::Device& device, std::ostream& out) {
+  kit::Kit k(device);
+  auto viewer = std::make_unique<Viewer>(k);
+  int code = 0;
+  try {
+    code = RunViewer(*viewer, args, out);
+  } catch (const kit::Stopped& stopped) {
+    // A termination signal: the terminal as it was found, no message.
+    LeaveViewerScreen(*viewer);
+    code = kExitSignalBase + stopped.signal;
+  }
+  out.flush();
+  return code;
+}
+
+}  // namespace korvane
