@@ -1,0 +1,595 @@
+// The keyword search driven by scripted keys over a log window laid on known
+// screen content: the search window and the "Not Found!" box cell for cell,
+// searches and repeats as scenarios, the scan's folding rules, and the screen
+// put back after every pop-up.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/viewer.hpp"
+#include "kit/kit.hpp"
+#include "log/classify_line.hpp"
+#include "support/fake_device.hpp"
+#include "support/kit_print.hpp"
+#include "support/screen_picture.hpp"
+#include "view/search.hpp"
+
+namespace {
+
+using kit::Attr;
+using kit::Cell;
+using kit::KeyCode;
+using kit::Rect;
+using kit::Screen;
+namespace keys = kit::keys;
+using korvane::Viewer;
+using testing_support::FakeDevice;
+using testing_support::FillPattern;
+using testing_support::PutText;
+using testing_support::RowText;
+using testing_support::ScreenDiff;
+
+constexpr Rect kLogWindow{2, 7, 22, 72};
+constexpr int kViewTop = 3;    // screen row of viewport row 0
+constexpr int kViewLeft = 8;   // screen column of viewport column 0
+constexpr KeyCode kLeft = 0x4B00;
+constexpr KeyCode kRight = 0x4D00;
+
+// Keys for a typed text: each character in the low byte, as the field judges them.
+std::vector<KeyCode> Typed(std::string_view text) {
+  std::vector<KeyCode> out;
+  for (char c : text) out.push_back(static_cast<KeyCode>(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::vector<KeyCode> Join(std::initializer_list<std::vector<KeyCode>> parts) {
+  std::vector<KeyCode> out;
+  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+// Ordinary log lines, all different, in several colours, none holding two
+// blanks in a row or any of the words the tests search for.
+std::string Filler(int i) {
+  char text[64];
+  switch (i % 6) {
+    case 0: std::snprintf(text, sizeof text, "Caller Number: 1,061,%03d", i); break;
+    case 1: std::snprintf(text, sizeof text, "(D) SHOW%03d.ZIP Completed using Z", i); break;
+    case 2: std::snprintf(text, sizeof text, "Minutes Used: %d", i); break;
+    case 3: std::snprintf(text, sizeof text, "Bulletin Read: %d", i); break;
+    case 4: std::snprintf(text, sizeof text, "09-06-93 (12:%02d) (3) ORBEK VALLIS (14400E) (G)", i % 60); break;
+    default: std::snprintf(text, sizeof text, "Carrier Lost at node %d", i); break;
+  }
+  return text;
+}
+
+const std::string kLogoff = "09-06-93 (12:47) (3) ZORVA KELTIMUN Off Normally";
+
+// Box characters in the order top-left, top, top-right, side, bottom-left, bottom, bottom-right.
+struct BoxChars {
+  std::uint8_t tl, h, tr, v, bl, bh, br;
+};
+constexpr BoxChars kSingleBox{0xDA, 0xC4, 0xBF, 0xB3, 0xC0, 0xC4, 0xD9};
+constexpr BoxChars kDoubleTopBox{0xD5, 0xCD, 0xB8, 0xB3, 0xD4, 0xCD, 0xBE};
+
+void DrawBox(Screen& s, const Rect& r, const BoxChars& b, Attr border, Attr interior) {
+  for (int row = r.top; row <= r.bottom; ++row) {
+    for (int col = r.left; col <= r.right; ++col) {
+      std::uint8_t ch = ' ';
+      Attr attr = border;
+      bool top = row == r.top, bottom = row == r.bottom, left = col == r.left, right = col == r.right;
+      if (top) ch = left ? b.tl : right ? b.tr : b.h;
+      else if (bottom) ch = left ? b.bl : right ? b.br : b.bh;
+      else if (left || right) ch = b.v;
+      else attr = interior;
+      s.At(row, col) = Cell{ch, attr};
+    }
+  }
+}
+
+// The shadow's two strips; a blinking cell goes on blinking.
+void Shade(Screen& s, const Rect& r) {
+  auto shade = [&](int row, int col) {
+    if (!Screen::InBounds(row, col)) return;
+    Cell& c = s.At(row, col);
+    c.attr = static_cast<Attr>(0x08 | (c.attr & 0x80));
+  };
+  for (int row = r.top + 1; row <= r.bottom; ++row) {
+    shade(row, r.right + 1);
+    shade(row, r.right + 2);
+  }
+  for (int col = r.left + 2; col <= r.right + 2; ++col) shade(r.bottom + 1, col);
+}
+
+bool ShowsNotFoundBox(const Screen& s) {
+  return RowText(s, 12, 32, 47) == "   Not Found!   " && s.At(12, 35).attr == 0xAF &&
+         s.At(11, 31).ch == 0xD5;
+}
+
+// A kit on a fake device with a viewer, as the key loop has them.
+struct Bench {
+  // A log of count lines, the given ones in place of fillers, shown newest
+  // first in a log window over a patterned screen, as the key loop starts.
+  void SetUpLog(int count, const std::map<int, std::string>& special = {}) {
+    FillPattern(kit.GetScreen());
+    kit.OpenWindow(kLogWindow, kit::BorderStyle::kDoubleTopSingleSide, 0x70, 0x07);
+    kit.AddShadow();
+    kit.SetCursorVisible(false);
+    viewer.lineCount = count;
+    for (int i = 0; i < count; ++i) {
+      auto it = special.find(i);
+      std::string text = it != special.end() ? it->second : Filler(i);
+      std::strncpy(viewer.lines[static_cast<std::size_t>(i)].data(), text.c_str(), korvane::kLineTextMax);
+    }
+    viewer.topIndex = static_cast<std::int16_t>(count - 1);
+    PaintView(kit.GetScreen(), count - 1, -1);
+    base = kit.GetScreen();
+  }
+
+  std::string Text(int i) const { return viewer.lines[static_cast<std::size_t>(i)].data(); }
+
+  // The viewport as it must look with top at row 0 and line highlight (or -1)
+  // as the green bar: whole rows in the line's colour, rows with no line blank.
+  void PaintView(Screen& s, int top, int highlight) const {
+    for (int r = 0; r < korvane::kViewportRows; ++r) {
+      int i = top - r;
+      bool loaded = i >= 0 && i < viewer.lineCount;
+      Attr attr = i == highlight ? Attr{0x2F}
+                  : loaded       ? static_cast<Attr>(korvane::ClassifyText(Text(i).c_str()))
+                                 : Attr{0x07};
+      std::string row = loaded ? " " + Text(i) : "";
+      row.resize(korvane::kViewportCols, ' ');
+      PutText(s, kViewTop + r, kViewLeft, row, attr);
+    }
+  }
+
+  Screen FoundView(int found) const {
+    Screen s = base;
+    PaintView(s, found + 9, found);
+    return s;
+  }
+
+  std::string SearchText() const { return viewer.search.text.data(); }
+
+  FakeDevice device;
+  kit::Kit kit{device};
+  Viewer viewer{kit};
+  Screen base;  // the screen as the key loop starts, the newest lines in view
+};
+
+class SearchTest : public ::testing::Test, public Bench {};
+
+// --- the search window, cell for cell ------------------------------------
+
+TEST_F(SearchTest, SearchWindowShowsTitlePromptFieldAndShadowWithTheCursorInTheField) {
+  SetUpLog(40);
+  device.PushKeys({keys::kEsc});
+  korvane::SearchKeyword(viewer);
+
+  Screen expected = base;
+  const Rect window{8, 17, 16, 62};
+  DrawBox(expected, window, kSingleBox, 0x4E, 0x4F);
+  PutText(expected, 8, 32, " KeyWord Search ", 0x4F);
+  Shade(expected, window);
+  PutText(expected, 10, 20, "Please enter the string to search for:", 0x4F);
+  PutText(expected, 12, 28, "[                    ]", 0x0B);
+
+  const FakeDevice::Frame& asked = device.LastFrame();  // presented by the field's wait
+  EXPECT_EQ(ScreenDiff(expected, asked.screen), "");
+  EXPECT_EQ(asked.cursor, (kit::Cursor{{12, 29}, true}));
+  EXPECT_EQ(device.KeysLeft(), 0u);
+}
+
+TEST_F(SearchTest, SearchWindowExplodesFromItsCentreIn20MsSteps) {
+  SetUpLog(40);
+  device.PushKeys({keys::kEsc});
+  korvane::SearchKeyword(viewer);
+
+  // From the centre (12, 39): the sides need 11 and 12 steps of two columns.
+  ASSERT_EQ(device.pauses, std::vector<int>(12, 20));
+  ASSERT_EQ(device.frames.size(), 13u);  // the 12 steps, then the field's wait
+  const Screen& first = device.frames[0].screen;
+  EXPECT_EQ(first.At(11, 37), (Cell{0xDA, 0x4E}));
+  EXPECT_EQ(first.At(13, 41), (Cell{0xD9, 0x4E}));
+  EXPECT_EQ(first.At(11, 36), base.At(11, 36));
+  EXPECT_EQ(first.At(10, 37), base.At(10, 37));
+  const Screen& last = device.frames[11].screen;
+  EXPECT_EQ(last.At(8, 17), (Cell{0xDA, 0x4E}));
+  EXPECT_EQ(last.At(16, 62), (Cell{0xD9, 0x4E}));
+}
+
+TEST_F(SearchTest, TypedCharactersAreEchoedInWhiteOnBlackWithTheCursorAfterThem) {
+  SetUpLog(40);
+  device.PushKeys({'K', 'e', 'y', keys::kBackspace, keys::kEsc});
+  korvane::SearchKeyword(viewer);
+
+  // Frames from the field's waits: empty, "K", "Ke", "Key", "Ke".
+  const auto& frames = device.frames;
+  ASSERT_GE(frames.size(), 5u);
+  const FakeDevice::Frame& three = frames[frames.size() - 2];
+  EXPECT_EQ(RowText(three.screen, 12, 28, 49), "[Key                 ]");
+  EXPECT_EQ(three.screen.At(12, 29), (Cell{'K', 0x0F}));
+  EXPECT_EQ(three.screen.At(12, 31), (Cell{'y', 0x0F}));
+  EXPECT_EQ(three.screen.At(12, 32), (Cell{' ', 0x0B}));
+  EXPECT_EQ(three.cursor, (kit::Cursor{{12, 32}, true}));
+  const FakeDevice::Frame& back = frames.back();
+  EXPECT_EQ(RowText(back.screen, 12, 28, 49), "[Ke                  ]");
+  EXPECT_EQ(back.screen.At(12, 31).ch, ' ');
+  EXPECT_EQ(back.cursor, (kit::Cursor{{12, 31}, true}));
+}
+
+TEST_F(SearchTest, TwentyCharactersFillTheBracketsAndTheTwentyFirstIsRefused) {
+  SetUpLog(40);
+  for (KeyCode key : Join({Typed("abcdefghijklmnopqrstu"), {keys::kEsc}})) device.PushKey(key);
+  korvane::SearchKeyword(viewer);
+
+  const FakeDevice::Frame& full = device.LastFrame();  // after the 21st key
+  EXPECT_EQ(RowText(full.screen, 12, 28, 49), "[abcdefghijklmnopqrst]");
+  EXPECT_EQ(full.screen.At(12, 48), (Cell{'t', 0x0F}));
+  EXPECT_EQ(full.screen.At(12, 49), (Cell{']', 0x0B}));
+  EXPECT_EQ(device.frames[device.frames.size() - 2].screen, full.screen);
+}
+
+TEST_F(SearchTest, TheCursorIsHiddenAgainAndTheLogWindowActiveAfterTheSearchWindowCloses) {
+  struct Case {
+    std::string_view name;
+    std::vector<KeyCode> keys;
+  };
+  const Case cases[] = {
+      {"Esc", {keys::kEsc}},
+      {"Enter on an empty field", {keys::kEnter}},
+      {"a hit", Join({Typed("keltimun"), {keys::kEnter}})},
+      {"a miss", Join({Typed("nowhere"), {keys::kEnter, keys::kEsc}})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeDevice dev;
+    kit::Kit k(dev);
+    Viewer v(k);
+    k.OpenWindow(kLogWindow, kit::BorderStyle::kDoubleTopSingleSide, 0x70, 0x07);
+    k.SetCursorVisible(false);
+    v.lineCount = 30;
+    std::strcpy(v.lines[20].data(), kLogoff.c_str());
+    for (KeyCode key : c.keys) dev.PushKey(key);
+    korvane::SearchKeyword(v);
+    EXPECT_FALSE(k.CursorVisible());
+    EXPECT_EQ(k.WindowCount(), 1);
+    EXPECT_EQ(k.Outer(), kLogWindow);
+    EXPECT_EQ(dev.KeysLeft(), 0u);
+  }
+}
+
+// --- the "Not Found!" box, cell for cell ---------------------------------
+
+TEST_F(SearchTest, NotFoundBoxBlinksInItsFrameWithAShadowAndNoCursor) {
+  SetUpLog(40);
+  device.PushKeys({keys::kEsc});
+  const std::size_t framesBefore = device.frames.size();
+  korvane::ShowNotFound(viewer);
+
+  Screen expected = base;
+  const Rect box{11, 31, 13, 48};
+  DrawBox(expected, box, kDoubleTopBox, 0x2E, 0x2F);
+  Shade(expected, box);
+  PutText(expected, 12, 32, "   ", 0xAF);
+  PutText(expected, 12, 35, "Not Found!", 0xAF);
+
+  // Opened at once: no explode steps, one frame for the wait.
+  ASSERT_EQ(device.frames.size(), framesBefore + 1);
+  EXPECT_TRUE(device.pauses.empty());
+  EXPECT_EQ(ScreenDiff(expected, device.LastFrame().screen), "");
+  EXPECT_FALSE(device.LastFrame().cursor.visible);
+  EXPECT_EQ(ScreenDiff(base, kit.GetScreen()), "");
+}
+
+// --- searches and repeats as scenarios -----------------------------------
+
+enum class Act { kSearch, kRepeat };
+enum class Outcome { kFound, kNotFound, kNothing };
+
+struct Step {
+  Act act;
+  std::vector<KeyCode> keys;  // every key the step reads, the one closing "Not Found!" included
+  Outcome outcome;
+  int found = -1;
+};
+
+struct Scenario {
+  std::string_view name;
+  int lineCount;
+  std::map<int, std::string> lines;
+  std::vector<Step> steps;
+  std::string textAfter;  // the stored search text at the end
+  bool hasTextAfter;
+};
+
+std::vector<KeyCode> Enter(std::string_view text) { return Join({Typed(text), {keys::kEnter}}); }
+
+const std::string kTwentyX = "abcdefghijklmnopqrstX";
+const std::string kTwentyOne = "abcdefghijklmnopqrstu";
+
+const Scenario kScenarios[] = {
+    {"the newest line holds the text", 40, {{39, kLogoff}},
+     {{Act::kSearch, Enter("keltimun"), Outcome::kFound, 39}}, "keltimun", true},
+    {"only line 0 holds the text", 40, {{0, kLogoff}},
+     {{Act::kSearch, Enter("keltimun"), Outcome::kFound, 0}}, "keltimun", true},
+    {"only line 0 of 650 holds the text", 650, {{0, kLogoff}},
+     {{Act::kSearch, Enter("Keltimun"), Outcome::kFound, 0}}, "keltimun", true},
+    {"the newest of 650 lines holds the text", 650, {{649, kLogoff}, {3, kLogoff}},
+     {{Act::kSearch, Enter("zorva"), Outcome::kFound, 649}}, "zorva", true},
+    {"a text in the middle", 40, {{20, kLogoff}},
+     {{Act::kSearch, Enter("keltimun"), Outcome::kFound, 20}}, "keltimun", true},
+    {"capitals find what small letters find, stored small", 40, {{20, kLogoff}},
+     {{Act::kSearch, Enter("KELTIMUN"), Outcome::kFound, 20}}, "keltimun", true},
+    {"mixed case typed, mixed case in the line", 40, {{20, "Zorva KelTimun Off Normally"}},
+     {{Act::kSearch, Enter("kELtImUN oFF"), Outcome::kFound, 20}}, "keltimun off", true},
+    {"the 21st character is refused", 40, {{35, kTwentyX}, {30, kTwentyOne}},
+     {{Act::kSearch, Enter(kTwentyOne), Outcome::kFound, 35}}, "abcdefghijklmnopqrst", true},
+    {"Backspace on empty, arrows, function keys and Tab do nothing", 40,
+     {{25, kLogoff}, {30, "KEL TIMUN"}, {28, "KELXTIMUN"}},
+     {{Act::kSearch,
+       {keys::kBackspace, keys::kUp, kLeft, keys::kF1, keys::kF3, keys::kTab, keys::kHome, 'k', 'e',
+        'x', keys::kBackspace, 'l', kRight, keys::kPgDn, 't', keys::kF12, keys::kUnknown, 'i', 'm',
+        'u', 'n', keys::kEnter},
+       Outcome::kFound, 25}},
+     "keltimun", true},
+    {"a text of spaces only finds that many blanks in a row", 40, {{12, "Keyboard   Time Expired!"}},
+     {{Act::kSearch, Enter("   "), Outcome::kFound, 12}}, "   ", true},
+    {"one blank more than any line holds is not found", 40, {{12, "Keyboard   Time Expired!"}},
+     {{Act::kSearch, Join({Enter("    "), {keys::kEsc}}), Outcome::kNotFound}}, "    ", true},
+    {"repeats walk from newer to older matches until Not Found!", 40,
+     {{30, kLogoff}, {22, kLogoff}, {5, kLogoff}},
+     {{Act::kSearch, Enter("keltimun"), Outcome::kFound, 30},
+      {Act::kRepeat, {}, Outcome::kFound, 22},
+      {Act::kRepeat, {}, Outcome::kFound, 5},
+      {Act::kRepeat, {keys::kEsc}, Outcome::kNotFound},
+      {Act::kRepeat, {'x'}, Outcome::kNotFound}},
+     "keltimun", true},
+    {"a repeat after line 0 was found", 40, {{0, kLogoff}},
+     {{Act::kSearch, Enter("keltimun"), Outcome::kFound, 0},
+      {Act::kRepeat, {keys::kEnter}, Outcome::kNotFound}},
+     "keltimun", true},
+    {"a repeat before any search", 40, {{30, kLogoff}},
+     {{Act::kRepeat, {keys::kEsc}, Outcome::kNotFound}}, "", false},
+    {"Esc before any search, then a repeat", 40, {{30, kLogoff}},
+     {{Act::kSearch, Join({Typed("kel"), {keys::kEsc}}), Outcome::kNothing},
+      {Act::kRepeat, {keys::kEsc}, Outcome::kNotFound}},
+     "", false},
+    {"Esc and empty Enter keep the last real search for repeats", 40,
+     {{30, kLogoff}, {22, kLogoff}, {5, kLogoff}},
+     {{Act::kSearch, Enter("keltimun"), Outcome::kFound, 30},
+      {Act::kSearch, {keys::kEsc}, Outcome::kNothing},
+      {Act::kRepeat, {}, Outcome::kFound, 22},
+      {Act::kSearch, {keys::kEnter}, Outcome::kNothing},
+      {Act::kRepeat, {}, Outcome::kFound, 5},
+      {Act::kSearch, Join({Typed("orbek"), {keys::kEsc}}), Outcome::kNothing},
+      {Act::kRepeat, {keys::kEsc}, Outcome::kNotFound}},
+     "keltimun", true},
+    {"Enter after typing and erasing everything abandons the search", 40, {{30, kLogoff}, {22, kLogoff}},
+     {{Act::kSearch, Enter("keltimun"), Outcome::kFound, 30},
+      {Act::kSearch, {'o', 'r', keys::kBackspace, keys::kBackspace, keys::kEnter}, Outcome::kNothing},
+      {Act::kRepeat, {}, Outcome::kFound, 22}},
+     "keltimun", true},
+    {"a new search that finds nothing still replaces the text", 40, {{30, kLogoff}, {22, kLogoff}},
+     {{Act::kSearch, Enter("keltimun"), Outcome::kFound, 30},
+      {Act::kSearch, Join({Enter("nowhere"), {keys::kEsc}}), Outcome::kNotFound},
+      {Act::kRepeat, {keys::kEsc}, Outcome::kNotFound}},
+     "nowhere", true},
+    {"a new search starts again at the newest line", 40, {{30, kLogoff}, {22, kLogoff}},
+     {{Act::kSearch, Enter("keltimun"), Outcome::kFound, 30},
+      {Act::kRepeat, {}, Outcome::kFound, 22},
+      {Act::kSearch, Enter("zorva"), Outcome::kFound, 30}},
+     "zorva", true},
+    {"a shorter text replaces a longer one whole", 40, {{30, "KELTIMUN"}, {22, "KELT"}},
+     {{Act::kSearch, Enter("keltimun"), Outcome::kFound, 30},
+      {Act::kSearch, Enter("kelt"), Outcome::kFound, 30},
+      {Act::kRepeat, {}, Outcome::kFound, 22}},
+     "kelt", true},
+};
+
+TEST(SearchScenarios, NewSearchesAndRepeats) {
+  for (const Scenario& sc : kScenarios) {
+    SCOPED_TRACE(sc.name);
+    auto f = std::make_unique<Bench>();
+    f->SetUpLog(sc.lineCount, sc.lines);
+    int stepNo = 0;
+    for (const Step& step : sc.steps) {
+      SCOPED_TRACE("step " + std::to_string(++stepNo));
+      const Screen before = f->kit.GetScreen();
+      const int topBefore = f->viewer.topIndex;
+      const int lastBefore = f->viewer.search.lastFound;
+      const std::size_t framesBefore = f->device.frames.size();
+      for (KeyCode key : step.keys) f->device.PushKey(key);
+
+      if (step.act == Act::kSearch) korvane::SearchKeyword(f->viewer);
+      else korvane::RepeatSearch(f->viewer);
+
+      EXPECT_EQ(f->device.KeysLeft(), 0u);
+      bool boxShown = false;
+      for (std::size_t i = framesBefore; i < f->device.frames.size(); ++i)
+        boxShown = boxShown || ShowsNotFoundBox(f->device.frames[i].screen);
+      EXPECT_EQ(boxShown, step.outcome == Outcome::kNotFound);
+      EXPECT_FALSE(f->kit.CursorVisible());
+      EXPECT_EQ(f->kit.WindowCount(), 1);
+      if (step.outcome == Outcome::kFound) {
+        EXPECT_EQ(ScreenDiff(f->FoundView(step.found), f->kit.GetScreen()), "");
+        EXPECT_EQ(f->viewer.topIndex, step.found + 9);
+        EXPECT_EQ(f->viewer.search.lastFound, step.found);
+      } else {
+        EXPECT_EQ(ScreenDiff(before, f->kit.GetScreen()), "");
+        EXPECT_EQ(f->viewer.topIndex, topBefore);
+        EXPECT_EQ(f->viewer.search.lastFound, lastBefore);
+      }
+    }
+    EXPECT_EQ(f->viewer.search.hasText, sc.hasTextAfter);
+    if (sc.hasTextAfter) {
+      EXPECT_EQ(f->SearchText(), sc.textAfter);
+      EXPECT_EQ(f->viewer.search.text[korvane::kSearchTextMax], '\0');
+    }
+  }
+}
+
+// --- the found view --------------------------------------------------------
+
+TEST_F(SearchTest, FoundViewPutsTheBarAcrossAllColumnsOfTheMiddleRow) {
+  SetUpLog(40, {{20, "Keyboard Time Expired!"}});
+  korvane::ShowFoundLine(viewer, 20);
+  const Screen& s = kit.GetScreen();
+  EXPECT_EQ(RowText(s, 12, 8, 71), " Keyboard Time Expired!" + std::string(41, ' '));
+  EXPECT_TRUE(testing_support::AllAttr(s, 12, 8, 71, 0x2F));
+  // The rows around it keep their line colours to the last column: the cyan
+  // bulletin line above, the yellow download line below.
+  EXPECT_TRUE(testing_support::AllAttr(s, 11, 8, 71, 3));
+  EXPECT_TRUE(testing_support::AllAttr(s, 13, 8, 71, 14));
+  EXPECT_EQ(viewer.topIndex, 29);
+  EXPECT_EQ(viewer.search.lastFound, 20);
+}
+
+TEST_F(SearchTest, FoundViewIsNotPresentedRowByRow) {
+  SetUpLog(40);
+  const std::size_t framesBefore = device.frames.size();
+  korvane::ShowFoundLine(viewer, 20);
+  EXPECT_EQ(device.frames.size(), framesBefore);
+  EXPECT_TRUE(device.pauses.empty());
+}
+
+TEST_F(SearchTest, FoundViewShowsLogBytesAsCharactersNeverAsControls) {
+  // A tab, a CR, a backspace, an escape and a bell inside a line, and a
+  // line of 62 characters that must not wrap into the next row.
+  const std::string controls = "A\tB\rC\bD\x1b[2JE\aF";
+  const std::string longest(62, 'W');
+  SetUpLog(40, {{20, controls}, {19, longest}});
+  korvane::ShowFoundLine(viewer, 20);
+  const Screen& s = kit.GetScreen();
+  const std::string expected = " " + controls;
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(s.At(12, 8 + static_cast<int>(i)), (Cell{static_cast<std::uint8_t>(expected[i]), 0x2F})) << i;
+  EXPECT_EQ(s.At(12, 8 + static_cast<int>(expected.size())), (Cell{' ', 0x2F}));
+  EXPECT_EQ(device.bells, 0);
+  EXPECT_EQ(RowText(s, 13, 8, 71), " " + longest + " ");
+  EXPECT_EQ(ScreenDiff(FoundView(20), s), "");
+}
+
+// --- the scan --------------------------------------------------------------
+
+TEST(ScanForText, FoldsOnlyAToZAndTestsPlainBytes) {
+  struct Case {
+    std::string_view name;
+    std::string line;
+    std::string text;  // as stored: lower-cased
+    bool found;
+  };
+  const Case cases[] = {
+      {"capitals in the line", "ZORVA KELTIMUN", "keltimun", true},
+      {"at the very end of the line", "Off Normally", "ally", true},
+      {"at the very start", "Carrier Lost", "carrier", true},
+      {"62 characters, at the end", std::string(59, '.') + "END", "end", true},
+      {"'@' is not folded to '`'", "Sorry, @FIRST@, DOOR", "`first`", false},
+      {"'@' matches itself", "Sorry, @FIRST@, DOOR", "@first@", true},
+      {"'[' is not folded to '{'", "RNET [OK]", "{ok}", false},
+      {"'^' is not folded to '~'", "A^B", "a~b", false},
+      {"a byte above 0x7E is not folded", "caf\x82 \x90T\xC9", "caf\xa2", false},
+      {"around a byte above 0x7E", "caf\x82 noir", "noir", true},
+      {"text longer than the line", "KEL", "keltimun", false},
+      {"blanks in a row", "A  B", "  ", true},
+      {"more blanks than the line has", "A  B", "   ", false},
+      {"a near miss", "KELTIMUM", "keltimun", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeDevice dev;
+    kit::Kit k(dev);
+    auto v = std::make_unique<Viewer>(k);
+    v->lineCount = 21;
+    for (int i = 0; i < 21; ++i) std::strcpy(v->lines[static_cast<std::size_t>(i)].data(), "-");
+    std::strcpy(v->lines[7].data(), c.line.c_str());
+    std::strcpy(v->search.text.data(), c.text.c_str());
+    v->search.hasText = true;
+    const auto linesBefore = v->lines;
+    std::optional<int> got = korvane::ScanForText(*v, 20);
+    EXPECT_EQ(got.has_value(), c.found);
+    if (c.found) {
+      EXPECT_EQ(*got, 7);
+    }
+    EXPECT_TRUE(v->lines == linesBefore);  // the scan works on a copy
+  }
+}
+
+TEST(ScanForText, RunsFromTheStartDownToLineZeroOnly) {
+  struct Case {
+    std::string_view name;
+    int start;
+    std::optional<int> expected;
+  };
+  // Matches on lines 3, 10 and 20 of 21.
+  const Case cases[] = {
+      {"from the newest", 20, 20},
+      {"from just below a match", 19, 10},
+      {"from a match itself", 10, 10},
+      {"to the oldest match", 9, 3},
+      {"none below the oldest match", 2, std::nullopt},
+      {"line 0 only", 0, std::nullopt},
+      {"a start below 0 examines nothing", -1, std::nullopt},
+      {"far below 0", -32768, std::nullopt},
+      {"a start past the loaded lines begins at the newest", 400, 20},
+      {"a start past the buffer", 32767, 20},
+  };
+  FakeDevice dev;
+  kit::Kit k(dev);
+  auto v = std::make_unique<Viewer>(k);
+  v->lineCount = 21;
+  for (int i = 0; i < 21; ++i) std::strcpy(v->lines[static_cast<std::size_t>(i)].data(), Filler(i).c_str());
+  for (int i : {3, 10, 20}) std::strcpy(v->lines[static_cast<std::size_t>(i)].data(), kLogoff.c_str());
+  // A match beyond the loaded lines must never be reported.
+  std::strcpy(v->lines[30].data(), kLogoff.c_str());
+  std::strcpy(v->search.text.data(), "zorva");
+  v->search.hasText = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(korvane::ScanForText(*v, c.start), c.expected);
+  }
+}
+
+// --- pop-ups put back the screen -------------------------------------------
+
+TEST_F(SearchTest, EveryPopUpLeavesTheFoundViewAsItWas) {
+  struct Case {
+    std::string_view name;
+    std::vector<KeyCode> keys;
+    void (*run)(Viewer&);
+  };
+  const Case cases[] = {
+      {"search window closed by Esc", Join({Typed("kel"), {keys::kEsc}}), korvane::SearchKeyword},
+      {"search window closed by an empty Enter", {keys::kEnter}, korvane::SearchKeyword},
+      {"a search that misses", Join({Enter("nowhere"), {keys::kEsc}}), korvane::SearchKeyword},
+      {"a repeat that misses", {keys::kAltX}, korvane::RepeatSearch},
+      {"the Not Found! box on its own", {keys::kF3}, korvane::ShowNotFound},
+  };
+  SetUpLog(40, {{5, kLogoff}});
+  device.PushKeys({'Z', 'O', 'R', 'V', 'A', keys::kEnter});
+  korvane::SearchKeyword(viewer);
+  ASSERT_EQ(viewer.topIndex, 14);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Screen before = kit.GetScreen();
+    const Attr attrBefore = kit.TextAttr();
+    const kit::Pos posBefore = kit.GetPos();
+    for (KeyCode key : c.keys) device.PushKey(key);
+    c.run(viewer);
+    EXPECT_EQ(ScreenDiff(before, kit.GetScreen()), "");
+    EXPECT_EQ(kit.TextAttr(), attrBefore);
+    EXPECT_EQ(kit.GetPos(), posBefore);
+    EXPECT_EQ(viewer.topIndex, 14);
+    EXPECT_EQ(viewer.search.lastFound, 5);
+    EXPECT_EQ(device.KeysLeft(), 0u);
+  }
+}
+
+}  // namespace
