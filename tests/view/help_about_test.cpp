@@ -1,0 +1,233 @@
+// The Help and About windows over a log window on known screen content: every
+// cell of both windows, their exploding open, any key closing them and being
+// used up, and the screen put back as it was, a highlighted found line included.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/viewer.hpp"
+#include "kit/kit.hpp"
+#include "support/fake_device.hpp"
+#include "support/kit_print.hpp"
+#include "support/screen_picture.hpp"
+#include "view/help_about.hpp"
+#include "view/search.hpp"
+
+namespace {
+
+using kit::Attr;
+using kit::Cell;
+using kit::KeyCode;
+using kit::Rect;
+using kit::Screen;
+namespace keys = kit::keys;
+using korvane::Viewer;
+using testing_support::FakeDevice;
+using testing_support::FillPattern;
+using testing_support::PutText;
+using testing_support::RowText;
+using testing_support::ScreenDiff;
+
+constexpr Rect kLogWindow{2, 7, 22, 72};
+constexpr Rect kInfoWindow{5, 11, 19, 68};
+
+// The single-line frame and blank interior of rect, then its shadow's two
+// strips (a blinking cell goes on blinking).
+void DrawFramedWindow(Screen& s, const Rect& r, Attr border, Attr interior) {
+  for (int row = r.top; row <= r.bottom; ++row) {
+    for (int col = r.left; col <= r.right; ++col) {
+      bool top = row == r.top, bottom = row == r.bottom, left = col == r.left, right = col == r.right;
+      std::uint8_t ch = ' ';
+      if (top) ch = left ? 0xDA : right ? 0xBF : 0xC4;
+      else if (bottom) ch = left ? 0xC0 : right ? 0xD9 : 0xC4;
+      else if (left || right) ch = 0xB3;
+      s.At(row, col) = Cell{ch, (top || bottom || left || right) ? border : interior};
+    }
+  }
+  auto shade = [&](int row, int col) {
+    Cell& c = s.At(row, col);
+    c.attr = static_cast<Attr>(0x08 | (c.attr & 0x80));
+  };
+  for (int row = r.top + 1; row <= r.bottom; ++row) {
+    shade(row, r.right + 1);
+    shade(row, r.right + 2);
+  }
+  for (int col = r.left + 2; col <= r.right + 2; ++col) shade(r.bottom + 1, col);
+}
+
+// A patterned screen with the log window and its shadow over it, and a
+// viewer of 40 lines whose line 5 is shown highlighted by a search hit.
+struct Bench {
+  Bench() {
+    FillPattern(kit.GetScreen());
+    kit.OpenWindow(kLogWindow, kit::BorderStyle::kDoubleTopSingleSide, 0x70, 0x07);
+    kit.AddShadow();
+    kit.SetCursorVisible(false);
+    viewer.lineCount = 40;
+    for (int i = 0; i < 40; ++i) {
+      std::string text = i == 5 ? "ZORVA KELTIMUN Off Normally" : "(D) FILE" + std::to_string(i) + ".ZIP Completed";
+      std::strcpy(viewer.lines[static_cast<std::size_t>(i)].data(), text.c_str());
+    }
+    korvane::ShowFoundLine(viewer, 5);
+    base = kit.GetScreen();
+  }
+
+  FakeDevice device;
+  kit::Kit kit{device};
+  Viewer viewer{kit};
+  Screen base;
+};
+
+struct Row {
+  int row;
+  int col;
+  std::string text;
+  Attr attr;
+};
+
+const std::vector<Row> kHelpRows = {
+    {6, 31, "-=-  H E L P  -=-", 0x2F},
+    {7, 12, " Your arrow up (\x18) and arrow down (\x19) keys will scroll", 0x20},
+    {8, 12, " through the log a line at a time, PgUp and PgDn will", 0x20},
+    {9, 12, " page through the log, HOME and END keys will take you", 0x20},
+    {10, 12, " to the beginning or end of the buffer.", 0x20},
+    {12, 17, "Alt-F or Alt-S = find / search for a keyword.", 0x20},
+    {13, 18, "Ctl-L or F3 repeats the last find / search.", 0x20},
+    {14, 14, "Alt-A will show you information about the program.", 0x20},
+    {16, 21, "Alt-X or ESC exits from the program.", 0x20},
+    {18, 24, "Press any key to exit from help", 0x2F},
+};
+
+const std::vector<Row> kAboutRows = {
+    {6, 28, "-=-  About Korvane  -=-", 0x3E},
+    {8, 12, "  Korvane v1.2 was written by the Korvane developers.", 0x30},
+    {9, 12, "  It has its own window kit for the windowing routines,", 0x30},
+    {10, 12, "  shown on the terminal through the ncurses library.", 0x30},
+    {11, 12, "  It is DESQview - aware, and will write to DESQview", 0x30},
+    {12, 12, "  screen buffers if DESQview is detected.", 0x30},
+    {14, 12, "  Questions: see the README and the korvane(1) manual.", 0x30},
+    {16, 20, "Press any key to exit from this screen", 0x3F},
+};
+
+struct Window {
+  std::string_view name;
+  void (*show)(Viewer&);
+  Attr border;
+  Attr interior;
+  const std::vector<Row>* rows;
+};
+
+const Window kWindows[] = {
+    {"Help", korvane::ShowHelp, 0x2E, 0x2F, &kHelpRows},
+    {"About", korvane::ShowAbout, 0x31, 0x3F, &kAboutRows},
+};
+
+TEST(HelpAbout, EveryCellOfTheWindowAsItWaitsForItsKey) {
+  for (const Window& w : kWindows) {
+    SCOPED_TRACE(w.name);
+    auto b = std::make_unique<Bench>();
+    b->device.PushKeys({keys::kEsc});
+    w.show(b->viewer);
+
+    Screen expected = b->base;
+    DrawFramedWindow(expected, kInfoWindow, w.border, w.interior);
+    for (const Row& r : *w.rows) PutText(expected, r.row, r.col, r.text, r.attr);
+    const FakeDevice::Frame& waiting = b->device.LastFrame();
+    EXPECT_EQ(ScreenDiff(expected, waiting.screen, 12), "");
+    EXPECT_FALSE(waiting.cursor.visible);
+  }
+}
+
+TEST(HelpAbout, HelpShowsTheArrowGlyphsInItsFirstBodyLine) {
+  auto b = std::make_unique<Bench>();
+  b->device.PushKeys({keys::kEsc});
+  korvane::ShowHelp(b->viewer);
+  const Screen& s = b->device.LastFrame().screen;
+  EXPECT_EQ(RowText(s, 7, 12, 67), " Your arrow up (↑) and arrow down (↓) keys will scroll  ");
+  EXPECT_EQ(s.At(7, 28), (Cell{0x18, 0x20}));
+  EXPECT_EQ(s.At(7, 47), (Cell{0x19, 0x20}));
+}
+
+TEST(HelpAbout, AboutLinesBeginWithTwoBlanksAndFitWithoutWrapping) {
+  auto b = std::make_unique<Bench>();
+  b->device.PushKeys({keys::kEsc});
+  korvane::ShowAbout(b->viewer);
+  const Screen& s = b->device.LastFrame().screen;
+  for (int row : {8, 9, 10, 11, 12, 14}) {
+    SCOPED_TRACE(row);
+    std::string text = RowText(s, row, 12, 67);
+    EXPECT_EQ(text.substr(0, 2), "  ");
+    EXPECT_NE(text[2], ' ');
+    // The last interior column stays free, so no line ran into the border.
+    EXPECT_EQ(s.At(row, 67), (Cell{' ', 0x3F}));
+  }
+  for (int row : {7, 13, 15, 17, 18}) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(RowText(s, row, 12, 67), std::string(56, ' '));
+    EXPECT_TRUE(testing_support::AllAttr(s, row, 12, 67, 0x3F));
+  }
+}
+
+TEST(HelpAbout, BothWindowsExplodeFromTheirCentreIn15StepsOf20Ms) {
+  for (const Window& w : kWindows) {
+    SCOPED_TRACE(w.name);
+    auto b = std::make_unique<Bench>();
+    b->device.PushKeys({keys::kEsc});
+    w.show(b->viewer);
+    // From (12, 39): 7 rows up and down, 28 and 29 columns to the sides.
+    ASSERT_EQ(b->device.pauses, std::vector<int>(15, 20));
+    ASSERT_EQ(b->device.frames.size(), 16u);
+    const Screen& first = b->device.frames[0].screen;
+    EXPECT_EQ(first.At(11, 37), (Cell{0xDA, w.border}));
+    EXPECT_EQ(first.At(13, 41), (Cell{0xD9, w.border}));
+    EXPECT_EQ(first.At(12, 39), (Cell{' ', w.interior}));
+    EXPECT_EQ(first.At(10, 39), b->base.At(10, 39));
+    const Screen& last = b->device.frames[14].screen;
+    EXPECT_EQ(last.At(5, 11), (Cell{0xDA, w.border}));
+    EXPECT_EQ(last.At(19, 68), (Cell{0xD9, w.border}));
+  }
+}
+
+TEST(HelpAbout, AnyKeyClosesTheWindowAndIsUsedUp) {
+  const KeyCode closing[] = {keys::kEsc,  keys::kAltX, keys::kF1,   keys::kAltH, keys::kAltA,
+                             keys::kEnter, keys::kDown, keys::kCtrlL, 'q',         keys::kUnknown};
+  for (const Window& w : kWindows) {
+    for (KeyCode key : closing) {
+      SCOPED_TRACE(std::string(w.name) + " closed by key " + std::to_string(key));
+      auto b = std::make_unique<Bench>();
+      const Attr attrBefore = b->kit.TextAttr();
+      const kit::Pos posBefore = b->kit.GetPos();
+      b->device.PushKeys({key, keys::kF2});
+      w.show(b->viewer);
+      EXPECT_EQ(b->device.KeysLeft(), 1u);  // only the closing key was read
+      EXPECT_EQ(ScreenDiff(b->base, b->kit.GetScreen()), "");
+      EXPECT_EQ(b->kit.WindowCount(), 1);
+      EXPECT_EQ(b->kit.Outer(), kLogWindow);
+      EXPECT_EQ(b->kit.TextAttr(), attrBefore);
+      EXPECT_EQ(b->kit.GetPos(), posBefore);
+      EXPECT_FALSE(b->kit.CursorVisible());
+      EXPECT_EQ(b->viewer.topIndex, 14);
+      EXPECT_EQ(b->viewer.search.lastFound, 5);
+    }
+  }
+}
+
+TEST(HelpAbout, ShownAgainAndAgainInAnyOrderTheyLookTheSame) {
+  auto b = std::make_unique<Bench>();
+  b->device.PushKeys({keys::kEsc, keys::kEsc, keys::kEsc, keys::kEsc});
+  korvane::ShowHelp(b->viewer);
+  const Screen help = b->device.LastFrame().screen;
+  korvane::ShowAbout(b->viewer);
+  const Screen about = b->device.LastFrame().screen;
+  korvane::ShowHelp(b->viewer);
+  EXPECT_EQ(ScreenDiff(help, b->device.LastFrame().screen), "");
+  korvane::ShowAbout(b->viewer);
+  EXPECT_EQ(ScreenDiff(about, b->device.LastFrame().screen), "");
+  EXPECT_EQ(ScreenDiff(b->base, b->kit.GetScreen()), "");
+}
+
+}  // namespace
