@@ -1,0 +1,28 @@
+// How gtest prints the kit's value types; see kit_print.hpp.
+#include "support/kit_print.hpp"
+
+#include <cstdio>
+
+#include "support/screen_picture.hpp"
+#include "term/cp437.hpp"
+
+namespace kit {
+
+void PrintTo(const Cell& cell, std::ostream* os) {
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "%02X/%02X", cell.ch, cell.attr);
+  *os << '\'' << testing_support::Utf8(term::Cp437ToUnicode(cell.ch)) << "' (" << hex << ')';
+}
+
+void PrintTo(const Pos& pos, std::ostream* os) { *os << '(' << pos.row << ", " << pos.col << ')'; }
+
+void PrintTo(const Rect& rect, std::ostream* os) {
+  *os << '(' << rect.top << ", " << rect.left << ")-(" << rect.bottom << ", " << rect.right << ')';
+}
+
+void PrintTo(const Cursor& cursor, std::ostream* os) {
+  PrintTo(cursor.pos, os);
+  *os << (cursor.visible ? " shown" : " hidden");
+}
+
+}  // namespace kit
