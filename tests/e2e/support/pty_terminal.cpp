@@ -1,0 +1,717 @@
+// The pseudo-terminal harness: starts programs on a pty, feeds what they write
+// into libvterm and reads the emulator's screen back. Keys and resizes go the
+// way a terminal emulator sends them; nothing here knows what is drawn.
+#include "support/pty_terminal.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ostream>
+#include <sstream>
+
+extern char** environ;
+
+namespace e2e {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Written on the slave side after the program's own output: once the
+// emulator has read it, everything written before it has been read too.
+// It is an APC string, which terminals ignore, and never reaches libvterm.
+constexpr std::string_view kSyncPrefix = "\x1b_e2e-sync-";
+constexpr std::string_view kSyncEnd = "\x1b\\";
+
+int RemainingMs(Clock::time_point deadline) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return left < 0 ? 0 : static_cast<int>(left);
+}
+
+void SetNonBlocking(int fd) {
+  int flags = fcntl(fd, F_GETFL);
+  fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+}
+
+bool ReadInto(int& fd, std::string& into) {
+  char buffer[4096];
+  bool any = false;
+  while (fd >= 0) {
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      into.append(buffer, static_cast<std::size_t>(n));
+      any = true;
+    } else if (n == 0) {
+      close(fd);
+      fd = -1;
+    } else if (errno == EINTR) {
+      continue;
+    } else {
+      break;
+    }
+  }
+  return any;
+}
+
+bool IsCleanedVariable(std::string_view entry) {
+  static constexpr std::string_view kDropped[] = {"TERM=", "LINES=", "COLUMNS=", "NO_COLOR=", "ESCDELAY=",
+                                                  "LANG=", "LANGUAGE=", "LC_"};
+  for (std::string_view name : kDropped) {
+    if (entry.substr(0, name.size()) == name) return true;
+  }
+  return false;
+}
+
+// argv and envp prepared before fork, so the child only calls execve.
+struct ExecPlan {
+  std::vector<std::string> strings;
+  std::vector<char*> argv;
+  std::vector<char*> envp;
+
+  explicit ExecPlan(const Launch& launch) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+      if (!IsCleanedVariable(*e)) env.emplace_back(*e);
+    }
+    auto set = [&env](const std::string& name, const std::string& value) {
+      std::string prefix = name + "=";
+      std::erase_if(env, [&](const std::string& entry) { return entry.rfind(prefix, 0) == 0; });
+      env.push_back(prefix + value);
+    };
+    if (!launch.term.empty()) set("TERM", launch.term);
+    if (!launch.locale.empty()) {
+      set("LANG", launch.locale);
+      set("LC_ALL", launch.locale);
+    }
+    for (const auto& [name, value] : launch.env) set(name, value);
+
+    strings.push_back(launch.program);
+    strings.insert(strings.end(), launch.args.begin(), launch.args.end());
+    std::size_t argCount = strings.size();
+    strings.insert(strings.end(), env.begin(), env.end());
+    for (std::size_t i = 0; i < strings.size(); ++i) {
+      (i < argCount ? argv : envp).push_back(strings[i].data());
+    }
+    argv.push_back(nullptr);
+    envp.push_back(nullptr);
+  }
+};
+
+// In the child, before exec: the signal state of a fresh shell's child, and
+// no core file from a test that ends a program by SIGSEGV.
+void PrepareChild() {
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  for (int sig = 1; sig < NSIG; ++sig) signal(sig, SIG_DFL);
+  rlimit noCore{0, 0};
+  setrlimit(RLIMIT_CORE, &noCore);
+  close_range(3, ~0U, 0);
+}
+
+[[noreturn]] void ExecOrDie(const ExecPlan& plan) {
+  execve(plan.argv[0], plan.argv.data(), plan.envp.data());
+  const char message[] = "e2e harness: exec failed\n";
+  ssize_t ignored = write(2, message, sizeof message - 1);
+  (void)ignored;
+  _exit(127);
+}
+
+const char* SignalName(int signal) {
+  const char* name = sigabbrev_np(signal);
+  return name != nullptr ? name : "?";
+}
+
+}  // namespace
+
+// --- descriptions ------------------------------------------------------------
+
+std::string Utf8(char32_t cp) {
+  std::string out;
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return out;
+}
+
+std::string Escaped(std::string_view text) {
+  std::string out;
+  for (char ch : text) {
+    auto byte = static_cast<unsigned char>(ch);
+    switch (ch) {
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case '\a': out += "\\a"; break;
+      case '\\': out += "\\\\"; break;
+      default:
+        if (byte < 0x20 || byte == 0x7F) {
+          char hex[8];
+          std::snprintf(hex, sizeof hex, "\\x%02x", byte);
+          out += hex;
+        } else {
+          out += ch;
+        }
+    }
+  }
+  return out;
+}
+
+std::string Describe(const Colour& colour) {
+  switch (colour.kind) {
+    case Colour::Kind::kDefault: return "default";
+    case Colour::Kind::kIndexed: return "colour " + std::to_string(colour.index);
+    case Colour::Kind::kRgb: {
+      char text[16];
+      std::snprintf(text, sizeof text, "rgb #%06x", static_cast<unsigned>(colour.rgb));
+      return text;
+    }
+  }
+  return "?";
+}
+
+void PrintTo(const Colour& colour, std::ostream* os) { *os << Describe(colour); }
+
+std::string Describe(const TermCell& cell) {
+  std::string out = "'" + cell.text + "' fg " + Describe(cell.fg) + " bg " + Describe(cell.bg);
+  if (cell.bold) out += " bold";
+  if (cell.blink) out += " blink";
+  if (cell.reverse) out += " reverse";
+  if (cell.underline) out += " underline";
+  return out;
+}
+
+void PrintTo(const TermCell& cell, std::ostream* os) { *os << Describe(cell); }
+
+void PrintTo(const CursorState& cursor, std::ostream* os) {
+  *os << "(" << cursor.row << ", " << cursor.col << ") " << (cursor.visible ? "shown" : "hidden");
+}
+
+std::string SnapshotDiff(const Snapshot& expected, const Snapshot& actual, int maxCells) {
+  std::ostringstream out;
+  if (expected.rows != actual.rows || expected.cols != actual.cols) {
+    out << "size " << expected.rows << " x " << expected.cols << " -> " << actual.rows << " x " << actual.cols;
+    return out.str();
+  }
+  int shown = 0;
+  int differing = 0;
+  for (int r = 0; r < expected.rows; ++r) {
+    for (int c = 0; c < expected.cols; ++c) {
+      if (expected.At(r, c) == actual.At(r, c)) continue;
+      ++differing;
+      if (shown < maxCells) {
+        out << "(" << r << ", " << c << "): " << Describe(expected.At(r, c)) << " -> "
+            << Describe(actual.At(r, c)) << "\n";
+        ++shown;
+      }
+    }
+  }
+  if (differing > shown) out << "... " << differing - shown << " more cells differ\n";
+  if (!(expected.cursor == actual.cursor)) {
+    out << "cursor ";
+    PrintTo(expected.cursor, &out);
+    out << " -> ";
+    PrintTo(actual.cursor, &out);
+    out << "\n";
+  }
+  if (expected.altScreen != actual.altScreen) {
+    out << "alternate screen " << (expected.altScreen ? "on" : "off") << " -> "
+        << (actual.altScreen ? "on" : "off") << "\n";
+  }
+  return out.str();
+}
+
+ExitStatus ExitStatus::FromWait(int waitStatus) {
+  if (WIFSIGNALED(waitStatus)) return Killed(WTERMSIG(waitStatus));
+  return Exited(WEXITSTATUS(waitStatus));
+}
+
+std::string Describe(const ExitStatus& status) {
+  if (status.signal != 0) {
+    return "ended by signal " + std::to_string(status.signal) + " (SIG" + SignalName(status.signal) + ")";
+  }
+  return "exit code " + std::to_string(status.code);
+}
+
+void PrintTo(const ExitStatus& status, std::ostream* os) { *os << Describe(status); }
+
+// --- libvterm's callbacks --------------------------------------------------------
+
+struct VTermCallbacks {
+  static int SetTermProp(VTermProp prop, VTermValue* value, void* user) {
+    auto* term = static_cast<PtyTerminal*>(user);
+    if (prop == VTERM_PROP_CURSORVISIBLE) term->cursorVisible_ = value->boolean != 0;
+    if (prop == VTERM_PROP_ALTSCREEN) {
+      term->altScreen_ = value->boolean != 0;
+      if (term->altScreen_) term->altScreenUsed_ = true;
+    }
+    return 1;
+  }
+  static int Bell(void* user) {
+    ++static_cast<PtyTerminal*>(user)->bells_;
+    return 1;
+  }
+  // What the emulator answers (cursor position reports and the like) goes
+  // back to the program, as a real terminal's answers do.
+  static void Output(const char* bytes, std::size_t length, void* user) {
+    auto* term = static_cast<PtyTerminal*>(user);
+    while (length > 0) {
+      ssize_t n = write(term->master_, bytes, length);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return;
+      bytes += n;
+      length -= static_cast<std::size_t>(n);
+    }
+  }
+};
+
+namespace {
+const VTermScreenCallbacks kScreenCallbacks = {
+    nullptr,                      // damage
+    nullptr,                      // moverect
+    nullptr,                      // movecursor
+    &VTermCallbacks::SetTermProp,  // settermprop
+    &VTermCallbacks::Bell,         // bell
+    nullptr,                      // resize
+    nullptr,                      // sb_pushline
+    nullptr,                      // sb_popline
+};
+
+Colour ToColour(const VTermColor& colour, bool foreground) {
+  if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) {
+    return Colour::Default();
+  }
+  if (VTERM_COLOR_IS_INDEXED(&colour)) return Colour::Indexed(colour.indexed.idx);
+  Colour rgb;
+  rgb.kind = Colour::Kind::kRgb;
+  rgb.rgb = (std::uint32_t{colour.rgb.red} << 16) | (std::uint32_t{colour.rgb.green} << 8) | colour.rgb.blue;
+  return rgb;
+}
+}  // namespace
+
+// --- the terminal ------------------------------------------------------------------
+
+PtyTerminal::PtyTerminal(int rows, int cols) : rows_(rows), cols_(cols) {
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(cols);
+  char name[256] = {};
+  if (openpty(&master_, &slave_, name, nullptr, &size) != 0) {
+    ADD_FAILURE() << "openpty failed: " << std::strerror(errno);
+    return;
+  }
+  slaveName_ = name;
+  fcntl(master_, F_SETFD, FD_CLOEXEC);
+  fcntl(slave_, F_SETFD, FD_CLOEXEC);
+  SetNonBlocking(master_);
+  SetNonBlocking(slave_);
+
+  vt_ = vterm_new(rows, cols);
+  vterm_set_utf8(vt_, 1);
+  vterm_output_set_callback(vt_, &VTermCallbacks::Output, this);
+  screen_ = vterm_obtain_screen(vt_);
+  vterm_screen_set_callbacks(screen_, &kScreenCallbacks, this);
+  vterm_screen_enable_altscreen(screen_, 1);
+  vterm_screen_reset(screen_, 1);
+  // Bold stays bold: a bright colour must arrive as a bright colour.
+  vterm_state_set_bold_highbright(vterm_obtain_state(vt_), 0);
+}
+
+PtyTerminal::~PtyTerminal() {
+  if (Running()) {
+    kill(pid_, SIGKILL);
+    int ignored = 0;
+    waitpid(pid_, &ignored, 0);
+  }
+  for (int fd : {master_, slave_, outPipe_, errPipe_}) {
+    if (fd >= 0) close(fd);
+  }
+  if (vt_ != nullptr) vterm_free(vt_);
+}
+
+bool PtyTerminal::Running() const { return pid_ > 0 && !status_.has_value(); }
+
+void PtyTerminal::Start(const Launch& launch) {
+  if (Running()) {
+    ADD_FAILURE() << "a program is already running in this terminal";
+    return;
+  }
+  ExecPlan plan(launch);
+  int out[2] = {-1, -1};
+  int err[2] = {-1, -1};
+  bool pipes = launch.output == Output::kPipes;
+  if (pipes && (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)) {
+    ADD_FAILURE() << "pipe failed: " << std::strerror(errno);
+    return;
+  }
+  stdout_.clear();
+  stderr_.clear();
+  status_.reset();
+
+  pid_t pid = fork();
+  if (pid < 0) {
+    ADD_FAILURE() << "fork failed: " << std::strerror(errno);
+    return;
+  }
+  if (pid == 0) {
+    setsid();
+    // Opened by a session leader with no controlling terminal: it becomes one.
+    int tty = open(slaveName_.c_str(), O_RDWR);
+    if (tty < 0) _exit(126);
+    ioctl(tty, TIOCSCTTY, 0);
+    dup2(tty, 0);
+    dup2(pipes ? out[1] : tty, 1);
+    dup2(pipes ? err[1] : tty, 2);
+    PrepareChild();
+    ExecOrDie(plan);
+  }
+  pid_ = pid;
+  if (pipes) {
+    close(out[1]);
+    close(err[1]);
+    outPipe_ = out[0];
+    errPipe_ = err[0];
+    SetNonBlocking(outPipe_);
+    SetNonBlocking(errPipe_);
+  }
+}
+
+void PtyTerminal::SendKeys(std::string_view bytes) {
+  auto deadline = Clock::now() + kTimeout;
+  while (!bytes.empty() && Clock::now() < deadline) {
+    ssize_t n = write(master_, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    } else if (n < 0 && errno != EINTR && errno != EAGAIN) {
+      ADD_FAILURE() << "writing keys failed: " << std::strerror(errno);
+      return;
+    } else {
+      ReadOutput(10);
+    }
+  }
+}
+
+void PtyTerminal::SendSignal(int signal) {
+  if (Running()) kill(pid_, signal);
+}
+
+void PtyTerminal::Resize(int rows, int cols) {
+  Pump();
+  rows_ = rows;
+  cols_ = cols;
+  vterm_set_size(vt_, rows, cols);
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(cols);
+  ioctl(master_, TIOCSWINSZ, &size);
+}
+
+bool PtyTerminal::ReapChild() {
+  if (!Running()) return false;
+  int waitStatus = 0;
+  pid_t done = waitpid(pid_, &waitStatus, WNOHANG);
+  if (done != pid_) return false;
+  status_ = ExitStatus::FromWait(waitStatus);
+  // The program is gone: read the rest of what it wrote, on every stream.
+  auto deadline = Clock::now() + kTimeout;
+  Sync(kTimeout);
+  while ((outPipe_ >= 0 || errPipe_ >= 0) && Clock::now() < deadline) ReadOutput(20);
+  return true;
+}
+
+testing::AssertionResult PtyTerminal::WaitExit(ExitStatus& status, std::chrono::milliseconds timeout) {
+  auto deadline = Clock::now() + timeout;
+  while (!status_.has_value()) {
+    if (pid_ <= 0) return testing::AssertionFailure() << "no program was started";
+    if (ReapChild()) break;
+    if (Clock::now() >= deadline) {
+      return testing::AssertionFailure() << "the program did not end within " << timeout.count() << " ms\n"
+                                         << Picture();
+    }
+    ReadOutput(std::min(20, RemainingMs(deadline)));
+  }
+  status = *status_;
+  return testing::AssertionSuccess();
+}
+
+void PtyTerminal::WriteToSlave(std::string_view text) {
+  auto deadline = Clock::now() + kTimeout;
+  while (!text.empty() && Clock::now() < deadline) {
+    ssize_t n = write(slave_, text.data(), text.size());
+    if (n > 0) {
+      text.remove_prefix(static_cast<std::size_t>(n));
+    } else if (n < 0 && errno != EINTR && errno != EAGAIN) {
+      ADD_FAILURE() << "writing on the terminal failed: " << std::strerror(errno);
+      return;
+    } else {
+      ReadOutput(10);
+    }
+  }
+}
+
+void PtyTerminal::WriteAsOperator(std::string_view text) {
+  WriteToSlave(text);
+  if (!Sync(kTimeout)) ADD_FAILURE() << "the terminal did not show the operator's text\n" << Picture();
+}
+
+bool PtyTerminal::Sync(std::chrono::milliseconds timeout) {
+  auto deadline = Clock::now() + timeout;
+  unsigned id = ++syncSent_;
+  WriteToSlave(std::string(kSyncPrefix) + std::to_string(id) + std::string(kSyncEnd));
+  while (syncSeen_ < id) {
+    if (Clock::now() >= deadline) return false;
+    ReadOutput(std::min(20, RemainingMs(deadline)));
+  }
+  return true;
+}
+
+std::string PtyTerminal::Modes() const {
+  termios modes{};
+  if (tcgetattr(slave_, &modes) != 0) return "tcgetattr failed: " + std::string(std::strerror(errno));
+  char text[512];
+  int length = std::snprintf(text, sizeof text, "%x:%x:%x:%x", static_cast<unsigned>(modes.c_iflag),
+                             static_cast<unsigned>(modes.c_oflag), static_cast<unsigned>(modes.c_cflag),
+                             static_cast<unsigned>(modes.c_lflag));
+  std::string out(text, static_cast<std::size_t>(length));
+  for (cc_t cc : modes.c_cc) {
+    std::snprintf(text, sizeof text, ":%x", static_cast<unsigned>(cc));
+    out += text;
+  }
+  return out;
+}
+
+bool PtyTerminal::ReadOutput(int waitMs) {
+  pollfd fds[3];
+  nfds_t count = 0;
+  fds[count++] = {master_, POLLIN, 0};
+  if (outPipe_ >= 0) fds[count++] = {outPipe_, POLLIN, 0};
+  if (errPipe_ >= 0) fds[count++] = {errPipe_, POLLIN, 0};
+  int ready = poll(fds, count, waitMs);
+  if (ready <= 0) return false;
+
+  bool any = false;
+  std::string bytes;
+  int master = master_;
+  any |= ReadInto(master, bytes);
+  if (!bytes.empty()) Feed(bytes.data(), bytes.size());
+  any |= ReadInto(outPipe_, stdout_);
+  any |= ReadInto(errPipe_, stderr_);
+  return any;
+}
+
+void PtyTerminal::Pump() {
+  while (ReadOutput(0)) {
+  }
+  ReapChild();
+}
+
+void PtyTerminal::Feed(const char* data, std::size_t length) {
+  held_.append(data, length);
+  auto give = [this](std::size_t from, std::size_t to) {
+    if (to > from) vterm_input_write(vt_, held_.data() + from, to - from);
+  };
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t at = held_.find(kSyncPrefix, start);
+    if (at == std::string::npos) break;
+    std::size_t end = held_.find(kSyncEnd, at + kSyncPrefix.size());
+    if (end == std::string::npos) {
+      give(start, at);
+      held_.erase(0, at);
+      return;
+    }
+    give(start, at);
+    std::string id = held_.substr(at + kSyncPrefix.size(), end - at - kSyncPrefix.size());
+    syncSeen_ = std::max(syncSeen_, static_cast<unsigned>(std::strtoul(id.c_str(), nullptr, 10)));
+    start = end + kSyncEnd.size();
+  }
+  // Keep back a tail that may be the start of a marker still arriving.
+  std::size_t keep = 0;
+  for (std::size_t k = std::min(kSyncPrefix.size(), held_.size() - start); k > 0; --k) {
+    if (std::string_view(held_).substr(held_.size() - k) == kSyncPrefix.substr(0, k)) {
+      keep = k;
+      break;
+    }
+  }
+  give(start, held_.size() - keep);
+  held_.erase(0, held_.size() - keep);
+}
+
+testing::AssertionResult PtyTerminal::WaitFor(std::string_view what, const std::function<bool()>& condition,
+                                              std::chrono::milliseconds timeout) {
+  auto deadline = Clock::now() + timeout;
+  for (;;) {
+    if (condition()) return testing::AssertionSuccess();
+    if (status_.has_value() || ReapChild()) {
+      if (condition()) return testing::AssertionSuccess();
+      return testing::AssertionFailure() << "the program ended (" << Describe(*status_) << ") without: " << what
+                                         << "\n"
+                                         << Picture();
+    }
+    if (Clock::now() >= deadline) {
+      return testing::AssertionFailure() << "not seen within " << timeout.count() << " ms: " << what << "\n"
+                                         << Picture();
+    }
+    ReadOutput(std::min(50, RemainingMs(deadline)));
+  }
+}
+
+TermCell PtyTerminal::Cell(int row, int col) const {
+  TermCell out;
+  VTermScreenCell cell{};
+  if (row < 0 || row >= rows_ || col < 0 || col >= cols_ || !vterm_screen_get_cell(screen_, VTermPos{row, col}, &cell)) {
+    out.text = "";
+    return out;
+  }
+  if (cell.chars[0] == 0) {
+    out.text = " ";
+  } else if (cell.chars[0] == static_cast<std::uint32_t>(-1)) {
+    out.text = "";  // the right half of a wide character
+  } else {
+    out.text.clear();
+    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) out.text += Utf8(cell.chars[i]);
+  }
+  out.fg = ToColour(cell.fg, true);
+  out.bg = ToColour(cell.bg, false);
+  out.bold = cell.attrs.bold != 0;
+  out.blink = cell.attrs.blink != 0;
+  out.reverse = cell.attrs.reverse != 0;
+  out.underline = cell.attrs.underline != 0;
+  return out;
+}
+
+std::string PtyTerminal::Text(int row, int firstCol, int lastCol) const {
+  if (lastCol < 0) lastCol = cols_ - 1;
+  std::string out;
+  for (int c = firstCol; c <= lastCol; ++c) out += Cell(row, c).text;
+  return out;
+}
+
+int PtyTerminal::FindRow(std::string_view needle) const {
+  for (int r = 0; r < rows_; ++r) {
+    if (Text(r).find(needle) != std::string::npos) return r;
+  }
+  return -1;
+}
+
+CursorState PtyTerminal::Cursor() const {
+  VTermPos pos{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+  return {pos.row, pos.col, cursorVisible_};
+}
+
+Snapshot PtyTerminal::Snap() const {
+  Snapshot snap;
+  snap.rows = rows_;
+  snap.cols = cols_;
+  snap.cells.reserve(static_cast<std::size_t>(rows_ * cols_));
+  for (int r = 0; r < rows_; ++r) {
+    for (int c = 0; c < cols_; ++c) snap.cells.push_back(Cell(r, c));
+  }
+  snap.cursor = Cursor();
+  snap.altScreen = altScreen_;
+  return snap;
+}
+
+std::string PtyTerminal::Picture() const {
+  std::ostringstream out;
+  CursorState cursor = Cursor();
+  out << "terminal " << rows_ << " x " << cols_ << ", cursor (" << cursor.row << ", " << cursor.col << ") "
+      << (cursor.visible ? "shown" : "hidden") << ", alternate screen " << (altScreen_ ? "on" : "off") << "\n";
+  for (int r = 0; r < rows_; ++r) {
+    std::string text = Text(r);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    char number[16];
+    std::snprintf(number, sizeof number, "%3d|", r);
+    out << number << text << "\n";
+  }
+  out << "stdout: \"" << Escaped(stdout_) << "\"\n";
+  out << "stderr: \"" << Escaped(stderr_) << "\"\n";
+  if (status_.has_value()) {
+    out << "program: " << Describe(*status_) << "\n";
+  } else if (pid_ > 0) {
+    out << "program: running\n";
+  }
+  return out.str();
+}
+
+// --- no terminal at all ------------------------------------------------------------
+
+testing::AssertionResult RunWithoutTerminal(const Launch& launch, DetachedRun& result,
+                                            std::chrono::milliseconds timeout) {
+  ExecPlan plan(launch);
+  int out[2];
+  int err[2];
+  if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
+    return testing::AssertionFailure() << "pipe failed: " << std::strerror(errno);
+  }
+  pid_t pid = fork();
+  if (pid < 0) return testing::AssertionFailure() << "fork failed: " << std::strerror(errno);
+  if (pid == 0) {
+    setsid();
+    int null = open("/dev/null", O_RDONLY);
+    dup2(null, 0);
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    PrepareChild();
+    ExecOrDie(plan);
+  }
+  close(out[1]);
+  close(err[1]);
+  int outFd = out[0];
+  int errFd = err[0];
+  SetNonBlocking(outFd);
+  SetNonBlocking(errFd);
+  result = {};
+  auto deadline = Clock::now() + timeout;
+  bool ended = false;
+  while (Clock::now() < deadline) {
+    int waitStatus = 0;
+    if (!ended && waitpid(pid, &waitStatus, WNOHANG) == pid) {
+      ended = true;
+      result.status = ExitStatus::FromWait(waitStatus);
+    }
+    if (ended && outFd < 0 && errFd < 0) break;
+    pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
+    poll(fds, 2, std::min(20, RemainingMs(deadline)));
+    ReadInto(outFd, result.out);
+    ReadInto(errFd, result.err);
+  }
+  for (int fd : {outFd, errFd}) {
+    if (fd >= 0) close(fd);
+  }
+  if (!ended) {
+    kill(pid, SIGKILL);
+    int ignored = 0;
+    waitpid(pid, &ignored, 0);
+    return testing::AssertionFailure() << "the program did not end within " << timeout.count()
+                                       << " ms; stdout \"" << Escaped(result.out) << "\", stderr \""
+                                       << Escaped(result.err) << "\"";
+  }
+  return testing::AssertionSuccess();
+}
+
+}  // namespace e2e

@@ -1,0 +1,232 @@
+// Runs a built program in a pseudo-terminal and reads back, through libvterm,
+// what a terminal of the same size shows: every cell's characters, colours and
+// attributes, the cursor, the alternate screen. It knows nothing of what the
+// program draws; tests say what they expect to see.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+struct VTerm;
+struct VTermScreen;
+
+namespace e2e {
+
+// Long enough for a loaded machine and a sanitizer build; every wait ends as
+// soon as its condition holds.
+inline constexpr std::chrono::milliseconds kTimeout{10000};
+
+// A colour as a terminal cell holds it: the terminal's default, a palette
+// index (0-15 for the basic and bright colours), or a direct RGB value.
+struct Colour {
+  enum class Kind { kDefault, kIndexed, kRgb };
+  Kind kind = Kind::kDefault;
+  int index = -1;
+  std::uint32_t rgb = 0;
+
+  static Colour Default() { return {}; }
+  static Colour Indexed(int i) { return {Kind::kIndexed, i, 0}; }
+
+  friend bool operator==(const Colour&, const Colour&) = default;
+};
+std::string Describe(const Colour& colour);
+void PrintTo(const Colour& colour, std::ostream* os);
+
+struct TermCell {
+  std::string text = " ";  // UTF-8; a cell never written reads as one blank
+  Colour fg;
+  Colour bg;
+  bool bold = false;
+  bool blink = false;
+  bool reverse = false;
+  bool underline = false;
+
+  friend bool operator==(const TermCell&, const TermCell&) = default;
+};
+// "'┌' fg colour 11 bg colour 1 bold"
+std::string Describe(const TermCell& cell);
+void PrintTo(const TermCell& cell, std::ostream* os);
+
+struct CursorState {
+  int row = 0;
+  int col = 0;
+  bool visible = true;
+
+  friend bool operator==(const CursorState&, const CursorState&) = default;
+};
+void PrintTo(const CursorState& cursor, std::ostream* os);
+
+// Everything the terminal shows at one moment, for cell-for-cell comparison.
+struct Snapshot {
+  int rows = 0;
+  int cols = 0;
+  std::vector<TermCell> cells;
+  CursorState cursor;
+  bool altScreen = false;
+
+  const TermCell& At(int row, int col) const { return cells[static_cast<std::size_t>(row * cols + col)]; }
+  friend bool operator==(const Snapshot&, const Snapshot&) = default;
+};
+// Empty when equal; otherwise the size, cursor or first differing cells,
+// e.g. "(12, 35): 'N' fg colour 7 bg colour 0 -> ' ' fg default bg default".
+std::string SnapshotDiff(const Snapshot& expected, const Snapshot& actual, int maxCells = 8);
+
+// How a process ended: its exit code, or the signal that ended it.
+struct ExitStatus {
+  int code = -1;   // -1 when a signal ended it
+  int signal = 0;  // 0 when it exited
+
+  static ExitStatus Exited(int code) { return {code, 0}; }
+  static ExitStatus Killed(int signal) { return {-1, signal}; }
+  static ExitStatus FromWait(int waitStatus);
+
+  friend bool operator==(const ExitStatus&, const ExitStatus&) = default;
+};
+std::string Describe(const ExitStatus& status);
+void PrintTo(const ExitStatus& status, std::ostream* os);
+
+// Where the program's standard output and standard error go: to two pipes
+// the harness collects (the terminal is then only reached through
+// /dev/tty), or to the terminal itself, as from an operator's shell.
+enum class Output { kPipes, kTerminal };
+
+struct Launch {
+  std::string program;
+  std::vector<std::string> args;
+  std::string term = "xterm-256color";
+  // LANG and LC_ALL; empty leaves both unset.
+  std::string locale = "C.UTF-8";
+  // Set (or replaced) on top of the cleaned environment.
+  std::vector<std::pair<std::string, std::string>> env;
+  Output output = Output::kPipes;
+};
+
+// A terminal emulator of a given size with a program in it. The harness
+// plays the operator's shell: it keeps the terminal's slave side open, can
+// write on it as an earlier program would have, reads its modes as
+// `stty -g` does, and starts the program as a session leader with the
+// terminal as its controlling terminal.
+class PtyTerminal {
+ public:
+  explicit PtyTerminal(int rows = 25, int cols = 80);
+  ~PtyTerminal();
+  PtyTerminal(const PtyTerminal&) = delete;
+  PtyTerminal& operator=(const PtyTerminal&) = delete;
+
+  // --- the program ---------------------------------------------------------
+  // Starts launch.program with launch.args; one program at a time. The
+  // environment is the test's own without TERM, LINES, COLUMNS, NO_COLOR,
+  // ESCDELAY and the locale variables, then TERM, LANG, LC_ALL and launch.env.
+  void Start(const Launch& launch);
+  bool Running() const;
+  pid_t Pid() const { return pid_; }
+  // Bytes as the terminal sends them when keys are pressed.
+  void SendKeys(std::string_view bytes);
+  void SendSignal(int signal);
+  // The new size on the terminal (TIOCSWINSZ, which makes the kernel send
+  // SIGWINCH to the program) and in the emulator.
+  void Resize(int rows, int cols);
+  // Waits for the program to end, then reads everything it wrote, to the
+  // terminal and to the pipes, before returning.
+  testing::AssertionResult WaitExit(ExitStatus& status, std::chrono::milliseconds timeout = kTimeout);
+  const std::optional<ExitStatus>& Status() const { return status_; }
+  const std::string& Stdout() const { return stdout_; }
+  const std::string& Stderr() const { return stderr_; }
+
+  // --- the operator's side ---------------------------------------------------
+  // Written on the terminal as an earlier program would have; on return the
+  // emulator shows it.
+  void WriteAsOperator(std::string_view text);
+  // The terminal's modes, in the form of `stty -g`.
+  std::string Modes() const;
+
+  // --- waiting -------------------------------------------------------------
+  // Reads the program's output until condition holds or timeout runs out;
+  // the failure names what was awaited and shows the whole screen. It fails
+  // at once when the program ends without the condition coming true.
+  testing::AssertionResult WaitFor(std::string_view what, const std::function<bool()>& condition,
+                                   std::chrono::milliseconds timeout = kTimeout);
+  // Reads whatever output has arrived, without waiting.
+  void Pump();
+
+  // --- what the terminal shows ------------------------------------------------
+  int Rows() const { return rows_; }
+  int Cols() const { return cols_; }
+  TermCell Cell(int row, int col) const;
+  // Cells firstCol..lastCol of a row as UTF-8 (lastCol -1: the last column).
+  std::string Text(int row, int firstCol = 0, int lastCol = -1) const;
+  // The first row whose text holds needle, or -1.
+  int FindRow(std::string_view needle) const;
+  CursorState Cursor() const;
+  bool AltScreen() const { return altScreen_; }
+  // True once the program has switched to the alternate screen.
+  bool AltScreenUsed() const { return altScreenUsed_; }
+  int Bells() const { return bells_; }
+  Snapshot Snap() const;
+  // The whole screen as numbered rows, then the cursor, the streams and the
+  // exit status: what a failure message shows.
+  std::string Picture() const;
+
+ private:
+  friend struct VTermCallbacks;
+
+  bool ReadOutput(int waitMs);
+  void Feed(const char* data, std::size_t length);
+  bool Sync(std::chrono::milliseconds timeout);
+  bool ReapChild();
+  void WriteToSlave(std::string_view text);
+
+  int rows_;
+  int cols_;
+  int master_ = -1;
+  int slave_ = -1;
+  std::string slaveName_;
+  int outPipe_ = -1;
+  int errPipe_ = -1;
+  pid_t pid_ = -1;
+  std::optional<ExitStatus> status_;
+  std::string stdout_;
+  std::string stderr_;
+
+  VTerm* vt_ = nullptr;
+  VTermScreen* screen_ = nullptr;
+  bool cursorVisible_ = true;
+  bool altScreen_ = false;
+  bool altScreenUsed_ = false;
+  int bells_ = 0;
+
+  // Output not yet given to the emulator because it may begin a sync marker.
+  std::string held_;
+  unsigned syncSent_ = 0;
+  unsigned syncSeen_ = 0;
+};
+
+// What a program run with no terminal at all left behind.
+struct DetachedRun {
+  ExitStatus status;
+  std::string out;
+  std::string err;
+};
+
+// Runs launch.program with no controlling terminal (a session of its own),
+// standard input /dev/null and standard output and error on pipes.
+testing::AssertionResult RunWithoutTerminal(const Launch& launch, DetachedRun& result,
+                                            std::chrono::milliseconds timeout = kTimeout);
+
+// The bytes of text with control characters made visible ("\n", "\x1b", "\a").
+std::string Escaped(std::string_view text);
+// One code point as UTF-8.
+std::string Utf8(char32_t codePoint);
+
+}  // namespace e2e
