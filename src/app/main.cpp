@@ -1,0 +1,29 @@
+// The program's entry: the locale, the terminal device (or the kit's
+// refusal), then a whole run of the viewer, whose exit code is the process's.
+#include <clocale>
+#include <iostream>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "app/run.hpp"
+#include "term/curses_device.hpp"
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_ALL, "");
+  int code = 0;
+  try {
+    term::OpenResult opened = term::OpenCursesDevice("Korvane");
+    if (!opened.device) {
+      term::WriteRefusal(opened.message);
+      return opened.exitCode;
+    }
+    std::vector<std::string> args(argv, argv + argc);
+    code = korvane::Run(args, *opened.device, std::cout);
+  } catch (const std::bad_alloc&) {
+    term::WriteRefusal(term::kNoMemoryMessage);
+    return term::kNoMemoryExit;
+  }
+  std::cout.flush();
+  return code;
+}

@@ -1,0 +1,450 @@
+// The kit's screen on the controlling terminal through ncursesw, centred, with
+// only changed cells handed to curses; keys read raw and decoded by the key
+// decoder; resizes, signals and every way out handled here. No viewer inside.
+#include "term/curses_device.hpp"
+
+#include <langinfo.h>
+#include <ncursesw/curses.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <new>
+#include <strings.h>
+
+#include "term/colour_map.hpp"
+#include "term/cp437.hpp"
+#include "term/key_decoder.hpp"
+#include "term/terminfo.hpp"
+#include "term/tty_session.hpp"
+
+namespace term {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long the rest of a sequence may take after ESC before ESC is a key.
+constexpr std::chrono::milliseconds kEscDelay{50};
+
+bool LocaleIsUtf8() {
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset != nullptr &&
+         (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0);
+}
+
+}  // namespace
+
+struct CursesDevice::Impl {
+  std::unique_ptr<TtySession> tty;
+  SCREEN* cursesScreen = nullptr;
+  std::FILE* out = nullptr;
+  std::FILE* in = nullptr;
+  std::string programName;
+
+  bool utf8 = true;
+  ColourMode mode = ColourMode::kMonochrome;
+  bool altScreen = false;
+  std::array<bool, kColourPairCount + 1> pairMade{};
+  std::array<wchar_t, 256> wide{};
+  std::array<chtype, 256> narrow{};
+  std::string clearBytes;
+
+  KeyDecoder decoder;
+  Clock::time_point escDeadline;
+
+  // The last screen presented, and what curses holds of it.
+  kit::Screen last;
+  kit::Cursor lastCursor;
+  bool havePresented = false;
+  kit::Screen drawn;
+  bool drawnValid = false;
+
+  TermSize size;
+  bool tooSmall = false;
+  bool cursesActive = true;
+  int cursorShown = -1;
+
+  explicit Impl(bool utf8Input) : decoder(utf8Input) {}
+  ~Impl() {
+    if (tty) tty->Unwind();
+  }
+
+  int OriginRow() const { return (size.rows - kit::kScreenRows) / 2; }
+  int OriginCol() const { return (size.cols - kit::kScreenCols) / 2; }
+
+  void SetUpGlyphs();
+  void SetCrashBytes();
+  short PairFor(const Rendition& r, attr_t& attrs);
+  void PutCell(int row, int col, kit::Cell cell);
+  void ShowCursor(bool visible);
+  void Draw(const kit::Screen& screen, const kit::Cursor& cursor);
+  void DrawNotice();
+  void ApplyResize();
+  void EnterCurses();
+  void LeaveCurses(bool keepCursorPlace);
+  void ReadInput();
+  void CheckStop() const {
+    if (int signal = tty->StopSignal(); signal != 0) throw kit::Stopped{signal};
+  }
+};
+
+void CursesDevice::Impl::SetUpGlyphs() {
+  const bool lineDrawing = HasTermString("acsc");
+  for (int b = 0; b < 256; ++b) {
+    auto byte = static_cast<std::uint8_t>(b);
+    NarrowGlyph glyph = Cp437ToNarrow(byte);
+    auto asciiGlyph = static_cast<chtype>(static_cast<unsigned char>(glyph.ascii));
+    // A character the locale cannot show in one cell is shown as its look-alike.
+    auto wc = static_cast<wchar_t>(Cp437ToUnicode(byte));
+    wide[b] = wcwidth(wc) == 1 ? wc : static_cast<wchar_t>(glyph.ascii);
+    narrow[b] = asciiGlyph;
+    if (lineDrawing && glyph.lineDrawing != 0) {
+      chtype acs = NCURSES_ACS(glyph.lineDrawing);
+      if (acs != 0) narrow[b] = acs;
+    }
+  }
+}
+
+// What a crash writes before it puts the modes back: attributes and colours
+// reset, the scroll region the whole screen (set while still on the
+// alternate screen, as setting it homes the cursor), the cursor shown, the
+// alternate screen left.
+void CursesDevice::Impl::SetCrashBytes() {
+  std::string bytes = TermString("sgr0") + TermString("op") +
+                      TermString("csr", 0, std::max(size.rows - 1, 0)) + TermString("cnorm");
+  if (altScreen) bytes += TermString("rmcup");
+  tty->SetCrashBytes(bytes);
+}
+
+// Pairs are made on first use. A terminal with one pair too few for the
+// 64 colour combinations of 8-colour mode shows the missing one as its
+// reverse, where that exists.
+short CursesDevice::Impl::PairFor(const Rendition& r, attr_t& attrs) {
+  int pair = ColourPair(r.fg, r.bg);
+  if (pair == 0) return 0;
+  auto make = [this](int p, int fg, int bg) {
+    if (!pairMade[p]) {
+      init_pair(static_cast<short>(p), static_cast<short>(fg), static_cast<short>(bg));
+      pairMade[p] = true;
+    }
+    return static_cast<short>(p);
+  };
+  if (pair < COLOR_PAIRS) return make(pair, r.fg, r.bg);
+  if (r.fg < 8 && r.fg != r.bg) {
+    int swapped = ColourPair(r.bg, r.fg);
+    if (swapped < COLOR_PAIRS) {
+      attrs ^= A_REVERSE;
+      return make(swapped, r.bg, r.fg);
+    }
+  }
+  return 0;
+}
+
+void CursesDevice::Impl::PutCell(int row, int col, kit::Cell cell) {
+  Rendition r = MapAttr(cell.attr, mode);
+  attr_t attrs = A_NORMAL;
+  if (r.bold) attrs |= A_BOLD;
+  if (r.blink) attrs |= A_BLINK;
+  if (r.reverse) attrs |= A_REVERSE;
+  short pair = PairFor(r, attrs);
+  int y = OriginRow() + row;
+  int x = OriginCol() + col;
+  if (utf8) {
+    std::array<wchar_t, 2> text{r.hidden ? L' ' : wide[cell.ch], L'\0'};
+    cchar_t cc{};
+    setcchar(&cc, text.data(), attrs, pair, nullptr);
+    mvwadd_wch(stdscr, y, x, &cc);
+  } else {
+    chtype ch = r.hidden ? chtype{' '} : narrow[cell.ch];
+    mvwaddch(stdscr, y, x, ch | attrs | static_cast<chtype>(COLOR_PAIR(pair)));
+  }
+}
+
+void CursesDevice::Impl::ShowCursor(bool visible) {
+  int want = visible ? 1 : 0;
+  if (cursorShown == want) return;
+  curs_set(want);
+  cursorShown = want;
+}
+
+// Only the cells that changed since the last draw go to curses, which then
+// sends only what differs on the terminal (scrolled blocks as line inserts
+// and deletes).
+void CursesDevice::Impl::Draw(const kit::Screen& screen, const kit::Cursor& cursor) {
+  for (int row = 0; row < kit::kScreenRows; ++row) {
+    for (int col = 0; col < kit::kScreenCols; ++col) {
+      const kit::Cell& cell = screen.At(row, col);
+      if (!drawnValid || !(drawn.At(row, col) == cell)) PutCell(row, col, cell);
+    }
+  }
+  drawn = screen;
+  drawnValid = true;
+  if (cursor.visible && kit::Screen::InBounds(cursor.pos.row, cursor.pos.col)) {
+    leaveok(stdscr, FALSE);
+    wmove(stdscr, OriginRow() + cursor.pos.row, OriginCol() + cursor.pos.col);
+    wnoutrefresh(stdscr);
+    doupdate();
+    ShowCursor(true);
+  } else {
+    leaveok(stdscr, TRUE);
+    ShowCursor(false);
+    wnoutrefresh(stdscr);
+    doupdate();
+  }
+}
+
+void CursesDevice::Impl::DrawNotice() {
+  const std::string need = std::to_string(kit::kScreenCols) + " x " + std::to_string(kit::kScreenRows);
+  const std::string have = std::to_string(size.cols) + " x " + std::to_string(size.rows);
+  // The longest wording that fits the terminal's width.
+  std::string notice = programName + " needs a terminal of at least " + need + "; this one is " +
+                       have + ".";
+  if (static_cast<int>(notice.size()) > size.cols) {
+    notice = "Needs at least " + need + "; this one is " + have + ".";
+  }
+  if (static_cast<int>(notice.size()) > size.cols) notice = "Needs " + need + ", has " + have;
+  werase(stdscr);
+  int length = std::min(static_cast<int>(notice.size()), size.cols);
+  int col = std::max((size.cols - length) / 2, 0);
+  wattrset(stdscr, A_NORMAL);
+  mvwaddnstr(stdscr, size.rows / 2, col, notice.c_str(), length);
+  leaveok(stdscr, TRUE);
+  ShowCursor(false);
+  wnoutrefresh(stdscr);
+  doupdate();
+}
+
+// ncurses' own resize handling works through getch, which is not used: the
+// new size is taken from the kernel and everything is drawn again.
+void CursesDevice::Impl::ApplyResize() {
+  if (!tty->TakeResize()) return;
+  std::optional<TermSize> now = tty->Size();
+  if (!now) return;
+  size = *now;
+  resize_term(size.rows, size.cols);
+  tooSmall = size.rows < kit::kScreenRows || size.cols < kit::kScreenCols;
+  drawnValid = false;
+  werase(stdscr);
+  if (!cursesActive) return;
+  SetCrashBytes();
+  clearok(curscr, TRUE);
+  if (tooSmall) {
+    DrawNotice();
+  } else if (havePresented) {
+    Draw(last, lastCursor);
+  } else {
+    wnoutrefresh(stdscr);
+    doupdate();
+  }
+}
+
+void CursesDevice::Impl::EnterCurses() {
+  if (cursesActive) return;
+  // The next doupdate takes the terminal back into program mode and repaints it.
+  cursesActive = true;
+  drawnValid = false;
+  cursorShown = -1;
+  SetCrashBytes();
+}
+
+void CursesDevice::Impl::LeaveCurses(bool keepCursorPlace) {
+  if (!cursesActive) return;
+  endwin();
+  cursesActive = false;
+  tty->SetCrashBytes({});
+  // endwin parks the cursor on the bottom row; where the screen stays (no
+  // alternate screen) the operator's next text follows the kit's cursor.
+  if (keepCursorPlace && !altScreen && havePresented && !tooSmall && lastCursor.visible) {
+    tty->WriteAll(TermString("cup", OriginRow() + lastCursor.pos.row,
+                             OriginCol() + lastCursor.pos.col));
+  }
+}
+
+void CursesDevice::Impl::ReadInput() {
+  std::array<char, 256> buffer{};
+  ssize_t n = read(tty->Fd(), buffer.data(), buffer.size());
+  if (n > 0) {
+    decoder.Push(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+    escDeadline = Clock::now() + kEscDelay;
+    return;
+  }
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+  // End of input or an error: the terminal has gone, as with a hang-up.
+  throw kit::Stopped{SIGHUP};
+}
+
+CursesDevice::CursesDevice(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+CursesDevice::~CursesDevice() = default;
+
+void CursesDevice::Present(const kit::Screen& screen, const kit::Cursor& cursor) {
+  Impl& d = *impl_;
+  d.EnterCurses();
+  d.ApplyResize();
+  d.last = screen;
+  d.lastCursor = cursor;
+  d.havePresented = true;
+  if (d.tooSmall) return;
+  d.Draw(screen, cursor);
+}
+
+kit::KeyCode CursesDevice::WaitKey() {
+  Impl& d = *impl_;
+  for (;;) {
+    d.CheckStop();
+    d.ApplyResize();
+    if (std::optional<kit::KeyCode> key = d.decoder.Next()) return *key;
+    int timeout = -1;
+    if (d.decoder.Pending()) {
+      auto left = std::chrono::ceil<std::chrono::milliseconds>(d.escDeadline - Clock::now());
+      if (left.count() <= 0) {
+        d.decoder.Flush();
+        continue;
+      }
+      timeout = static_cast<int>(left.count());
+    }
+    switch (d.tty->Wait(timeout, true)) {
+      case WaitResult::kTimeout:
+        if (d.decoder.Pending()) d.decoder.Flush();
+        break;
+      case WaitResult::kInput:
+        d.ReadInput();
+        break;
+      case WaitResult::kSignal:
+        break;
+    }
+  }
+}
+
+void CursesDevice::Pause(int milliseconds) {
+  Impl& d = *impl_;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
+  for (;;) {
+    d.CheckStop();
+    d.ApplyResize();
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) return;
+    d.tty->Wait(static_cast<int>(left.count()), false);
+  }
+}
+
+void CursesDevice::Bell() { beep(); }
+
+bool CursesDevice::SaveScreen() { return impl_->altScreen; }
+
+void CursesDevice::RestoreScreen() { impl_->LeaveCurses(false); }
+
+void CursesDevice::ClearConsole() {
+  if (isatty(STDOUT_FILENO) == 0) return;
+  impl_->LeaveCurses(false);
+  impl_->tty->WriteAll(impl_->clearBytes);
+}
+
+// Text for the operator's own screen: the kit's program modes end first,
+// so that CR and LF act as they do for any other output.
+void CursesDevice::WriteConsole(std::string_view text) {
+  impl_->LeaveCurses(true);
+  impl_->tty->WriteAll(text);
+}
+
+OpenResult OpenCursesDevice(std::string_view programName) {
+  auto refuse = [](std::string_view message, int code) {
+    return OpenResult{nullptr, code, std::string(message)};
+  };
+  try {
+    std::unique_ptr<TtySession> tty = TtySession::Open();
+    if (!tty || !CheckTerminal(tty->Fd())) return refuse(kNoTerminalMessage, kRefusalExit);
+
+    const bool utf8 = LocaleIsUtf8();
+    auto d = std::make_unique<CursesDevice::Impl>(utf8);
+    d->tty = std::move(tty);
+    d->utf8 = utf8;
+    d->programName = programName;
+
+    // Handlers go in before curses starts, so that it keeps its own off them.
+    d->tty->InstallSignalHandlers();
+
+    int outFd = dup(d->tty->Fd());
+    int inFd = dup(d->tty->Fd());
+    d->out = outFd < 0 ? nullptr : fdopen(outFd, "w");
+    d->in = inFd < 0 ? nullptr : fdopen(inFd, "r");
+    if (d->out == nullptr || d->in == nullptr) {
+      if (d->out != nullptr) std::fclose(d->out); else if (outFd >= 0) close(outFd);
+      if (d->in != nullptr) std::fclose(d->in); else if (inFd >= 0) close(inFd);
+      return refuse(kNoTerminalMessage, kRefusalExit);
+    }
+    std::FILE* out = d->out;
+    std::FILE* in = d->in;
+    d->tty->PushUndo([out, in] {
+      std::fclose(out);
+      std::fclose(in);
+    });
+
+    // The size is checked before curses draws anything, where the kernel knows it.
+    std::optional<TermSize> size = d->tty->Size();
+    if (size && (size->rows < kit::kScreenRows || size->cols < kit::kScreenCols)) {
+      return refuse(kTooSmallMessage, kRefusalExit);
+    }
+    errno = 0;
+    d->cursesScreen = newterm(nullptr, out, in);
+    if (d->cursesScreen == nullptr) {
+      if (errno == ENOMEM) return refuse(kNoMemoryMessage, kNoMemoryExit);
+      return refuse(kNoTerminalMessage, kRefusalExit);
+    }
+    CursesDevice::Impl* impl = d.get();
+    d->tty->PushUndo([impl] {
+      if (impl->cursesActive) endwin();
+      impl->cursesActive = false;
+      delscreen(impl->cursesScreen);
+    });
+    d->size = size.value_or(TermSize{LINES, COLS});
+    if (d->size.rows < kit::kScreenRows || d->size.cols < kit::kScreenCols) {
+      return refuse(kTooSmallMessage, kRefusalExit);
+    }
+    if (d->size.rows != LINES || d->size.cols != COLS) resize_term(d->size.rows, d->size.cols);
+
+    raw();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, FALSE);
+    idlok(stdscr, TRUE);
+    scrollok(stdscr, FALSE);
+
+    // COLORS and COLOR_PAIRS are known only once colours are started.
+    d->mode = ChooseColourMode(has_colors() ? TermNumber("colors") : 0, std::getenv("NO_COLOR"));
+    if (d->mode != ColourMode::kMonochrome) {
+      start_color();
+      use_default_colors();
+      if (d->mode == ColourMode::kColour16 && COLOR_PAIRS <= kColourPairCount) {
+        d->mode = ColourMode::kColour8;
+      }
+    }
+
+    d->altScreen = HasTermString("smcup") && HasTermString("rmcup");
+    d->clearBytes = TermString("clear");
+    d->SetUpGlyphs();
+    d->SetCrashBytes();
+    return OpenResult{std::make_unique<CursesDevice>(std::move(d)), 0, {}};
+  } catch (const std::bad_alloc&) {
+    return refuse(kNoMemoryMessage, kNoMemoryExit);
+  }
+}
+
+void WriteRefusal(std::string_view message) {
+  std::string line = "\n";
+  line += message;
+  line += "\a\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
+}
+
+}  // namespace term

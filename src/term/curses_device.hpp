@@ -1,0 +1,64 @@
+// The kit's device on a real terminal: the 80 x 25 screen centred on the
+// controlling terminal through ncursesw, keys decoded from the raw bytes, and
+// the terminal left as it was found on every way out. It knows no viewer.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "kit/device.hpp"
+
+namespace term {
+
+// The kit's refusals and their exit codes.
+inline constexpr std::string_view kNoTerminalMessage = "No usable terminal -- exiting!";
+inline constexpr std::string_view kTooSmallMessage =
+    "Screen must be at least 80 columns by 25 rows -- exiting!";
+inline constexpr std::string_view kNoMemoryMessage = "Insufficient memory for program -- exiting!";
+inline constexpr int kRefusalExit = 255;
+inline constexpr int kNoMemoryExit = 254;
+
+class CursesDevice final : public kit::Device {
+ public:
+  struct Impl;
+  explicit CursesDevice(std::unique_ptr<Impl> impl);
+  // Puts the terminal back as it was found (modes, cursor, main screen,
+  // signal handlers); writes nothing once RestoreScreen has run.
+  ~CursesDevice() override;
+  CursesDevice(const CursesDevice&) = delete;
+  CursesDevice& operator=(const CursesDevice&) = delete;
+
+  void Present(const kit::Screen& screen, const kit::Cursor& cursor) override;
+  kit::KeyCode WaitKey() override;
+  void Pause(int milliseconds) override;
+  void Bell() override;
+  // True when the terminal has an alternate screen, which the device uses.
+  bool SaveScreen() override;
+  // Leaves the alternate screen (and the terminal's program modes), cursor normal.
+  void RestoreScreen() override;
+  // Clears the operator's screen, when standard output is a terminal.
+  void ClearConsole() override;
+  // Bytes straight to the terminal at its cursor.
+  void WriteConsole(std::string_view text) override;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+// The device, or (device null) the refusal's message and exit code.
+struct OpenResult {
+  std::unique_ptr<CursesDevice> device;
+  int exitCode = 0;
+  std::string message;
+};
+
+// Opens the controlling terminal for the kit. programName is used only in the
+// notice shown while the terminal is smaller than 80 x 25.
+OpenResult OpenCursesDevice(std::string_view programName);
+
+// A refusal as the operator sees it: line feed, message, bell, line feed, on
+// standard error.
+void WriteRefusal(std::string_view message);
+
+}  // namespace term

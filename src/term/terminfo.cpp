@@ -1,0 +1,63 @@
+// Terminal-description look-ups through terminfo, with padding delays taken
+// out by tputs so that the bytes can be written straight to the terminal.
+#include <ncursesw/curses.h>
+// The terminfo header names its terminal structure "term", the name of this
+// layer's namespace; the structure is only ever used through pointers here.
+#define term terminfo_terminal
+#include <ncursesw/term.h>
+#undef term
+
+#include "term/terminfo.hpp"
+
+namespace term {
+
+namespace {
+
+std::string* gCapture = nullptr;
+
+int CaptureByte(int byte) {
+  gCapture->push_back(static_cast<char>(byte));
+  return byte;
+}
+
+const char* Capability(const char* name) {
+  const char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return nullptr;
+  return value;
+}
+
+std::string Expand(const char* value) {
+  std::string bytes;
+  if (value == nullptr) return bytes;
+  gCapture = &bytes;
+  tputs(value, 1, CaptureByte);
+  gCapture = nullptr;
+  return bytes;
+}
+
+}  // namespace
+
+bool CheckTerminal(int fd) {
+  int status = 0;
+  if (setupterm(nullptr, fd, &status) != OK || status != 1) return false;
+  bool usable = Capability("cup") != nullptr;
+  del_curterm(cur_term);
+  return usable;
+}
+
+std::string TermString(const char* name) { return Expand(Capability(name)); }
+
+std::string TermString(const char* name, int first, int second) {
+  const char* value = Capability(name);
+  if (value == nullptr) return {};
+  return Expand(tiparm(value, first, second));
+}
+
+bool HasTermString(const char* name) { return Capability(name) != nullptr; }
+
+int TermNumber(const char* name) {
+  int value = tigetnum(name);
+  return value < 0 ? -1 : value;
+}
+
+}  // namespace term

@@ -1,0 +1,24 @@
+// The few terminal-description look-ups the device makes, on the terminal
+// description in use (the one set up by CheckTerminal or by the curses screen).
+// Kept apart because the terminfo header defines names that clash with C++.
+#pragma once
+
+#include <string>
+
+namespace term {
+
+// True when the terminal on fd has a description the device can drive (known
+// to terminfo, not hard-copy or generic, with cursor addressing). Leaves no
+// description in use and never prints or exits.
+bool CheckTerminal(int fd);
+
+// A string capability with its padding worked out, empty when the terminal
+// has none; with parameters, as the capability takes them (cup: row, col;
+// csr: top, bottom).
+std::string TermString(const char* name);
+std::string TermString(const char* name, int first, int second);
+bool HasTermString(const char* name);
+// A numeric capability, -1 when the terminal has none.
+int TermNumber(const char* name);
+
+}  // namespace term
