@@ -97,7 +97,8 @@ NamedCodes CodesOf(Named key) {
   return {static_cast<KeyCode>(kk::kF1 + n * 0x100), kk::kUnknown, kk::kUnknown};
 }
 
-constexpr int kShiftBit = 1, kAltBit = 2, kCtrlBit = 4;
+// xterm modifier bits: 1 Shift, 2 Alt, 4 Ctrl, 8 Meta.
+constexpr int kAltBit = 2, kCtrlBit = 4;
 
 // modifiers: the xterm bits (the parameter minus 1); any combination but
 // Alt alone or Ctrl alone is unknown.

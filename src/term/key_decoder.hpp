@@ -52,6 +52,8 @@ inline constexpr kit::KeyCode kAltDelete = 0xA300;
 //    until then it may be the start of a sequence. ESC ESC alone is Alt-Esc.
 //  - ESC and a letter or digit at once, or (without UTF-8 input) the letter
 //    or digit with the meta bit, is Alt with that key: its scan code, character 0.
+//    ESC O and ESC P begin sequences, so Alt-Shift-O and Alt-Shift-P come only
+//    with the meta bit.
 //  - CSI and SS3 sequences (ESC [, ESC O), the VT220 "~" forms, the linux
 //    console's ESC [ [ A to E and the rxvt forms name the cursor, paging and
 //    function keys. A sequence that names no key, a mouse report, a focus
