@@ -82,14 +82,16 @@ struct CursesDevice::Impl {
 
   void SetUpGlyphs();
   void SetCrashBytes();
-  short PairFor(const Rendition& r, attr_t& attrs);
+  int PairNumber(int fg, int bg) const;
+  short MakePair(int fg, int bg);
+  short PairFor(const Rendition& r, attr_t& attrs, bool& blank);
   void PutCell(int row, int col, kit::Cell cell);
   void ShowCursor(bool visible);
   void Draw(const kit::Screen& screen, const kit::Cursor& cursor);
   void DrawNotice();
   void ApplyResize();
   void EnterCurses();
-  void LeaveCurses(bool keepCursorPlace);
+  void LeaveCurses();
   void ReadInput();
   void CheckStop() const {
     if (int signal = tty->StopSignal(); signal != 0) throw kit::Stopped{signal};
@@ -124,26 +126,44 @@ void CursesDevice::Impl::SetCrashBytes() {
   tty->SetCrashBytes(bytes);
 }
 
-// Pairs are made on first use. A terminal with one pair too few for the
-// 64 colour combinations of 8-colour mode shows the missing one as its
-// reverse, where that exists.
-short CursesDevice::Impl::PairFor(const Rendition& r, attr_t& attrs) {
-  int pair = ColourPair(r.fg, r.bg);
-  if (pair == 0) return 0;
-  auto make = [this](int p, int fg, int bg) {
-    if (!pairMade[p]) {
-      init_pair(static_cast<short>(p), static_cast<short>(fg), static_cast<short>(bg));
-      pairMade[p] = true;
-    }
-    return static_cast<short>(p);
-  };
-  if (pair < COLOR_PAIRS) return make(pair, r.fg, r.bg);
-  if (r.fg < 8 && r.fg != r.bg) {
-    int swapped = ColourPair(r.bg, r.fg);
-    if (swapped < COLOR_PAIRS) {
-      attrs ^= A_REVERSE;
-      return make(swapped, r.bg, r.fg);
-    }
+// Pairs are made on first use, numbered by ColourPair. Many 8-colour
+// terminals have 64 pairs, pair 0 among them: one short of the 64
+// combinations. There light grey on light grey takes the number of magenta
+// on magenta, the rarest, which is then shown as a blank on magenta (exact
+// unless bold). Any other combination without a pair is shown as the reverse
+// of its opposite, failing that in the terminal's default colours.
+int CursesDevice::Impl::PairNumber(int fg, int bg) const {
+  const int lightGrey = ColourPair(7, 7);
+  const int magenta = ColourPair(5, 5);
+  int number = ColourPair(fg, bg);
+  if (lightGrey >= COLOR_PAIRS && magenta < COLOR_PAIRS) {
+    if (number == lightGrey) return magenta;
+    if (number == magenta) return lightGrey;
+  }
+  return number;
+}
+
+short CursesDevice::Impl::MakePair(int fg, int bg) {
+  int number = PairNumber(fg, bg);
+  if (!pairMade[number]) {
+    init_pair(static_cast<short>(number), static_cast<short>(fg), static_cast<short>(bg));
+    pairMade[number] = true;
+  }
+  return static_cast<short>(number);
+}
+
+short CursesDevice::Impl::PairFor(const Rendition& r, attr_t& attrs, bool& blank) {
+  if (r.fg < 0 || r.bg < 0) return 0;
+  auto fits = [this](int fg, int bg) { return PairNumber(fg, bg) < COLOR_PAIRS; };
+  if (fits(r.fg, r.bg)) return MakePair(r.fg, r.bg);
+  if (r.fg < 8 && r.fg != r.bg && fits(r.bg, r.fg)) {
+    attrs ^= A_REVERSE;
+    return MakePair(r.bg, r.fg);
+  }
+  int other = r.bg == 0 ? 7 : 0;
+  if (r.fg == r.bg && fits(other, r.bg)) {
+    blank = !r.bold;
+    return MakePair(other, r.bg);
   }
   return 0;
 }
@@ -154,16 +174,17 @@ void CursesDevice::Impl::PutCell(int row, int col, kit::Cell cell) {
   if (r.bold) attrs |= A_BOLD;
   if (r.blink) attrs |= A_BLINK;
   if (r.reverse) attrs |= A_REVERSE;
-  short pair = PairFor(r, attrs);
+  bool blank = r.hidden;
+  short pair = PairFor(r, attrs, blank);
   int y = OriginRow() + row;
   int x = OriginCol() + col;
   if (utf8) {
-    std::array<wchar_t, 2> text{r.hidden ? L' ' : wide[cell.ch], L'\0'};
+    std::array<wchar_t, 2> text{blank ? L' ' : wide[cell.ch], L'\0'};
     cchar_t cc{};
     setcchar(&cc, text.data(), attrs, pair, nullptr);
     mvwadd_wch(stdscr, y, x, &cc);
   } else {
-    chtype ch = r.hidden ? chtype{' '} : narrow[cell.ch];
+    chtype ch = blank ? chtype{' '} : narrow[cell.ch];
     mvwaddch(stdscr, y, x, ch | attrs | static_cast<chtype>(COLOR_PAIR(pair)));
   }
 }
@@ -255,14 +276,15 @@ void CursesDevice::Impl::EnterCurses() {
   SetCrashBytes();
 }
 
-void CursesDevice::Impl::LeaveCurses(bool keepCursorPlace) {
+void CursesDevice::Impl::LeaveCurses() {
   if (!cursesActive) return;
   endwin();
   cursesActive = false;
   tty->SetCrashBytes({});
-  // endwin parks the cursor on the bottom row; where the screen stays (no
-  // alternate screen) the operator's next text follows the kit's cursor.
-  if (keepCursorPlace && !altScreen && havePresented && !tooSmall && lastCursor.visible) {
+  // endwin parks the cursor on the bottom row; where the kit's screen stays
+  // (no alternate screen) the cursor goes back to where the kit had it, so
+  // that the operator's next text follows on from there.
+  if (!altScreen && havePresented && !tooSmall) {
     tty->WriteAll(TermString("cup", OriginRow() + lastCursor.pos.row,
                              OriginCol() + lastCursor.pos.col));
   }
@@ -340,18 +362,18 @@ void CursesDevice::Bell() { beep(); }
 
 bool CursesDevice::SaveScreen() { return impl_->altScreen; }
 
-void CursesDevice::RestoreScreen() { impl_->LeaveCurses(false); }
+void CursesDevice::RestoreScreen() { impl_->LeaveCurses(); }
 
 void CursesDevice::ClearConsole() {
   if (isatty(STDOUT_FILENO) == 0) return;
-  impl_->LeaveCurses(false);
+  impl_->LeaveCurses();
   impl_->tty->WriteAll(impl_->clearBytes);
 }
 
 // Text for the operator's own screen: the kit's program modes end first,
 // so that CR and LF act as they do for any other output.
 void CursesDevice::WriteConsole(std::string_view text) {
-  impl_->LeaveCurses(true);
+  impl_->LeaveCurses();
   impl_->tty->WriteAll(text);
 }
 
