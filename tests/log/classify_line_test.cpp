@@ -3,6 +3,7 @@
 #include "log/classify_line.hpp"
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,10 @@ constexpr FragmentCase kFragments[] = {
     {24, "arrier", 12},      {25, "xceeded", 5},      {26, "nld:", 14},      {27, "ence Jo", 2},
     {28, "etin Read", 3},    {29, "tch Upld:", 15},   {30, "borted", 12},
 };
+
+void PrintTo(const FragmentCase& c, std::ostream* os) {
+  *os << "fragment " << c.index << " \"" << c.fragment << "\" colour " << c.colour;
+}
 
 class Fragment : public ::testing::TestWithParam<FragmentCase> {};
 
