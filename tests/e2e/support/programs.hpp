@@ -1,0 +1,25 @@
+// Where the built programs under test are, as the build passes them in; an
+// empty path means the program is not part of this build.
+#pragma once
+
+#include <string>
+
+namespace e2e {
+
+inline std::string KitProbePath() {
+#ifdef KORVANE_KIT_PROBE
+  return KORVANE_KIT_PROBE;
+#else
+  return {};
+#endif
+}
+
+inline std::string KorvanePath() {
+#ifdef KORVANE_PROGRAM
+  return KORVANE_PROGRAM;
+#else
+  return {};
+#endif
+}
+
+}  // namespace e2e
