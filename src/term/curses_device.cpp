@@ -449,6 +449,10 @@ OpenResult OpenCursesDevice(std::string_view programName) {
       if (d->mode == ColourMode::kColour16 && COLOR_PAIRS <= kColourPairCount) {
         d->mode = ColourMode::kColour8;
       }
+      // The highest pair first: curses then sizes its table of pairs once.
+      // Growing it later leaves part of its index behind when the screen is
+      // deleted.
+      if (d->mode == ColourMode::kColour16) d->MakePair(15, 7); else d->MakePair(7, 7);
     }
 
     d->altScreen = HasTermString("smcup") && HasTermString("rmcup");

@@ -181,7 +181,7 @@ bool TtySession::TakeResize() {
 void TtySession::SetCrashBytes(std::string_view bytes) {
   int next = 1 - gCrashSlot;
   std::size_t length = std::min(bytes.size(), kCrashBytesMax);
-  std::memcpy(gCrashBytes[next].data(), bytes.data(), length);
+  if (length > 0) std::memcpy(gCrashBytes[next].data(), bytes.data(), length);
   gCrashLength[next] = length;
   gCrashSlot = next;
 }
