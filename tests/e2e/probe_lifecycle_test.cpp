@@ -1,0 +1,176 @@
+// How the kit probe starts and ends on a real terminal: every ending (Esc, a
+// termination signal, a crash signal) gives back the operator's screen, the
+// cursor and the terminal modes; terminals it cannot use are refused with
+// the kit's message and exit code, and one without an alternate screen is
+// drawn over.
+#include <signal.h>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "support/kit_probe_screen.hpp"
+#include "support/programs.hpp"
+#include "support/pty_terminal.hpp"
+
+namespace e2e {
+namespace {
+
+constexpr std::string_view kTooSmall = "\nScreen must be at least 80 columns by 25 rows -- exiting!\a\n";
+constexpr std::string_view kNoTerminal = "\nNo usable terminal -- exiting!\a\n";
+
+Launch Probe() {
+  Launch launch;
+  launch.program = KitProbePath();
+  return launch;
+}
+
+// What an operator's shell left on the terminal before the program started.
+void ShellBefore(PtyTerminal& term) { term.WriteAsOperator("OPERATOR LINE 1\r\nOPERATOR LINE 2\r\n$ "); }
+
+// The cells of two snapshots, leaving the cursor out.
+std::string CellDiff(Snapshot expected, const Snapshot& actual) {
+  expected.cursor = actual.cursor;
+  return SnapshotDiff(expected, actual);
+}
+
+TEST(ProbeLifecycle, EveryEndingGivesTheTerminalBackAsFound) {
+  if (KitProbePath().empty()) GTEST_SKIP() << "kit_probe is not built";
+  struct Case {
+    const char* name;
+    const char* keys;  // sent to end it, or nullptr
+    int signal;        // sent to end it, or 0
+    ExitStatus status;
+  };
+  const Case cases[] = {
+      {"Esc", "\x1b", 0, ExitStatus::Exited(0)},
+      {"SIGTERM", nullptr, SIGTERM, ExitStatus::Exited(143)},
+      {"SIGHUP", nullptr, SIGHUP, ExitStatus::Exited(129)},
+      {"SIGINT", nullptr, SIGINT, ExitStatus::Exited(130)},
+      {"SIGQUIT", nullptr, SIGQUIT, ExitStatus::Exited(131)},
+      {"SIGSEGV", nullptr, SIGSEGV, ExitStatus::Killed(SIGSEGV)},
+      {"SIGBUS", nullptr, SIGBUS, ExitStatus::Killed(SIGBUS)},
+      {"SIGFPE", nullptr, SIGFPE, ExitStatus::Killed(SIGFPE)},
+      {"SIGILL", nullptr, SIGILL, ExitStatus::Killed(SIGILL)},
+      {"SIGABRT", nullptr, SIGABRT, ExitStatus::Killed(SIGABRT)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyTerminal term(30, 100);
+    ShellBefore(term);
+    const Snapshot before = term.Snap();
+    const std::string modes = term.Modes();
+
+    ASSERT_TRUE(StartProbe(term, Probe()));
+    EXPECT_TRUE(term.AltScreen());
+    EXPECT_EQ(term.FindRow("OPERATOR"), -1);
+    if (c.keys != nullptr) term.SendKeys(c.keys);
+    if (c.signal != 0) term.SendSignal(c.signal);
+    ExitStatus status;
+    ASSERT_TRUE(term.WaitExit(status));
+
+    EXPECT_EQ(status, c.status);
+    EXPECT_FALSE(term.AltScreen());
+    EXPECT_EQ(CellDiff(before, term.Snap()), "") << term.Picture();
+    EXPECT_TRUE(term.Cursor().visible);
+    EXPECT_EQ(term.Modes(), modes);
+    EXPECT_EQ(term.Stdout(), "");
+    EXPECT_EQ(term.Stderr(), "");
+    if (c.keys != nullptr) {
+      // CR LF LF went to the terminal at the cursor left behind by "$ ".
+      EXPECT_EQ(term.Cursor(), (CursorState{4, 0, true}));
+    }
+  }
+}
+
+TEST(ProbeLifecycle, TerminalSmallerThan80By25IsRefused) {
+  if (KitProbePath().empty()) GTEST_SKIP() << "kit_probe is not built";
+  struct Case {
+    int rows;
+    int cols;
+  };
+  const Case cases[] = {{25, 79}, {24, 80}, {10, 40}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.cols) + " x " + std::to_string(c.rows));
+    PtyTerminal term(c.rows, c.cols);
+    ShellBefore(term);
+    const Snapshot before = term.Snap();
+    const std::string modes = term.Modes();
+    term.Start(Probe());
+    ExitStatus status;
+    ASSERT_TRUE(term.WaitExit(status));
+    EXPECT_EQ(status, ExitStatus::Exited(255));
+    EXPECT_EQ(Escaped(term.Stderr()), Escaped(kTooSmall));
+    EXPECT_EQ(term.Stdout(), "");
+    EXPECT_EQ(SnapshotDiff(before, term.Snap()), "");
+    EXPECT_FALSE(term.AltScreenUsed());
+    EXPECT_EQ(term.Modes(), modes);
+  }
+}
+
+TEST(ProbeLifecycle, NoControllingTerminalIsRefused) {
+  if (KitProbePath().empty()) GTEST_SKIP() << "kit_probe is not built";
+  DetachedRun run;
+  ASSERT_TRUE(RunWithoutTerminal(Probe(), run));
+  EXPECT_EQ(run.status, ExitStatus::Exited(255));
+  EXPECT_EQ(Escaped(run.err), Escaped(kNoTerminal));
+  EXPECT_EQ(run.out, "");
+}
+
+TEST(ProbeLifecycle, TerminalThatCannotBeDrivenIsRefused) {
+  if (KitProbePath().empty()) GTEST_SKIP() << "kit_probe is not built";
+  struct Case {
+    const char* name;
+    const char* term;
+  };
+  const Case cases[] = {
+      {"unknown terminal type", "korvane-no-such-terminal"},
+      {"TERM unset", ""},
+      {"no cursor addressing", "dumb"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyTerminal term(30, 100);
+    ShellBefore(term);
+    const Snapshot before = term.Snap();
+    const std::string modes = term.Modes();
+    Launch launch = Probe();
+    launch.term = c.term;
+    term.Start(launch);
+    ExitStatus status;
+    ASSERT_TRUE(term.WaitExit(status));
+    EXPECT_EQ(status, ExitStatus::Exited(255));
+    EXPECT_EQ(Escaped(term.Stderr()), Escaped(kNoTerminal));
+    EXPECT_EQ(term.Stdout(), "");
+    EXPECT_EQ(SnapshotDiff(before, term.Snap()), "");
+    EXPECT_EQ(term.Modes(), modes);
+  }
+}
+
+TEST(ProbeLifecycle, TerminalWithoutAlternateScreenIsDrawnOver) {
+  if (KitProbePath().empty()) GTEST_SKIP() << "kit_probe is not built";
+  PtyTerminal term(25, 80);
+  ShellBefore(term);
+  const std::string modes = term.Modes();
+  Launch launch = Probe();
+  launch.term = "vt100";
+  ASSERT_TRUE(StartProbe(term, launch));
+  EXPECT_EQ(term.Stdout(), "Unable to save video screen\n");
+  EXPECT_FALSE(term.AltScreen());
+
+  term.SendKeys("\x1b");
+  ExitStatus status;
+  ASSERT_TRUE(term.WaitExit(status));
+  EXPECT_EQ(status, ExitStatus::Exited(0));
+  EXPECT_FALSE(term.AltScreenUsed());
+  // Nothing to put back: the probe's last screen stays, Esc counted on it.
+  ProbeScreen probe(term);
+  EXPECT_EQ(probe.Text(kKeyRow, 0, 7), "KEY 011B");
+  EXPECT_EQ(probe.Text(kCountRow, 0, 5), "KEYS 1");
+  EXPECT_EQ(term.FindRow("OPERATOR"), -1);
+  EXPECT_TRUE(term.Cursor().visible);
+  EXPECT_EQ(term.Modes(), modes);
+}
+
+}  // namespace
+}  // namespace e2e
