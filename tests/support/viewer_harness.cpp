@@ -3,16 +3,93 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
+#include "support/screen_picture.hpp"
+#include "term/cp437.hpp"
 #include "view/main_screen.hpp"
 
 namespace testing_support {
 
 std::string IndexedLine(int index) {
   char text[64];
-  std::snprintf(text, sizeof text, "Line %04d (%c) %s", index, 'A' + index % 26,
-                index % 2 == 0 ? "even" : "odd");
+  std::snprintf(text, sizeof text, "Line %04d %s", index, index % 2 == 0 ? "even" : "odd");
   return text;
+}
+
+namespace {
+
+struct Tag {
+  const char* word;
+  int colour;
+};
+
+constexpr Tag kTags[] = {
+    {" Completed", 15}, {" Comment", 14}, {" Keyboard", 9}, {" Carrier", 12}, {"", 7},
+};
+
+const Tag& TagOf(int index) { return kTags[static_cast<std::size_t>(index) % std::size(kTags)]; }
+
+// Bytes as UTF-8 through the code-page-437 table, as RowText shows cells.
+std::string Cp437Text(std::string_view bytes) {
+  std::string text;
+  for (char c : bytes) text += Utf8(term::Cp437ToUnicode(static_cast<std::uint8_t>(c)));
+  return text;
+}
+
+std::string Hex(unsigned value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02X", value);
+  return text;
+}
+
+}  // namespace
+
+std::string TaggedLine(int index) { return IndexedLine(index) + TagOf(index).word; }
+
+int TaggedColour(int index) { return TagOf(index).colour; }
+
+std::vector<std::string> TaggedLines(int count) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < count; ++i) lines.push_back(TaggedLine(i));
+  return lines;
+}
+
+std::string ViewportDiff(const kit::Screen& screen, const korvane::Viewer& viewer, int top,
+                         const std::function<int(int)>& colourOf) {
+  constexpr int kTop = 3;
+  constexpr int kLeft = 8;
+  std::string diff;
+  for (int r = 0; r < korvane::kViewportRows; ++r) {
+    const int index = top - r;
+    const bool shown = index >= 0 && index < viewer.lineCount;
+    std::string expected(korvane::kViewportCols, ' ');
+    std::size_t length = 0;
+    if (shown) {
+      const auto& slot = viewer.lines[static_cast<std::size_t>(index)];
+      length = strnlen(slot.data(), korvane::kLineTextMax);
+      std::memcpy(expected.data() + 1, slot.data(), length);
+    }
+    std::string actual;
+    std::string badAttr;
+    for (int c = 0; c < korvane::kViewportCols; ++c) {
+      const kit::Cell& cell = screen.At(kTop + r, kLeft + c);
+      actual += static_cast<char>(cell.ch);
+      if (shown && static_cast<std::size_t>(c) <= length && cell.attr != colourOf(index) &&
+          badAttr.empty()) {
+        badAttr = "column " + std::to_string(c) + " attribute " + Hex(cell.attr) + ", want " +
+                  Hex(static_cast<unsigned>(colourOf(index)));
+      }
+    }
+    const std::string what = shown ? "line " + std::to_string(index) : "no line";
+    if (actual != expected) {
+      diff += "row " + std::to_string(r) + " (" + what + "): [" + RowText(screen, kTop + r, kLeft, kLeft + 63) +
+              "]\n   want [" + Cp437Text(expected) + "]\n";
+    } else if (!badAttr.empty()) {
+      diff += "row " + std::to_string(r) + " (" + what + "): " + badAttr + "\n";
+    }
+  }
+  return diff;
 }
 
 std::vector<std::string> IndexedLines(int count) {

@@ -3,6 +3,7 @@
 // file. It does no loading of its own and knows nothing of the key table.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,11 +15,26 @@
 
 namespace testing_support {
 
-// A short line text of its own for line index i ("Line 0042 ..."), so that a
-// row showing the wrong line is seen at once.
+// A short line text of its own for line index i ("Line 0042 even"), so that
+// a row showing the wrong line is seen at once. It holds no colour fragment:
+// it is light grey.
 std::string IndexedLine(int index);
 // IndexedLine(0) to IndexedLine(count - 1), oldest first.
 std::vector<std::string> IndexedLines(int count);
+
+// IndexedLine(i) followed by a word that gives it a colour of its own, in a
+// cycle of five: "Completed" white, "Comment" yellow, "Keyboard" light blue,
+// "Carrier" light red, none light grey. TaggedColour(i) is that colour.
+std::string TaggedLine(int index);
+int TaggedColour(int index);
+std::vector<std::string> TaggedLines(int count);
+
+// Empty when viewport row r (screen row 3 + r, columns 8 to 71) shows line
+// top - r for every r, as one blank and the line's text, blanks after it, the
+// blank and the text in colourOf(line); a row whose line is outside 0 to
+// lineCount - 1 must be all blanks. Otherwise names the rows that differ.
+std::string ViewportDiff(const kit::Screen& screen, const korvane::Viewer& viewer, int top,
+                         const std::function<int(int)>& colourOf);
 
 class ViewerHarness {
  public:
