@@ -68,8 +68,7 @@ TEST(ProbeLayout, CursorShowsAtTheWindowsWritingPositionOnlyWhenAsked) {
   // by the centring origin (2, 10).
   const CursorState shown{24, 54, true};
   ASSERT_TRUE(PressKey(term, "c", "2E63"));
-  ASSERT_TRUE(term.WaitFor("the cursor shown", [&] { return term.Cursor() == shown; })) << "cursor at "
-                                                                                         << testing::PrintToString(term.Cursor());
+  ASSERT_TRUE(term.WaitFor("the cursor shown", [&] { return term.Cursor() == shown; }));
   ASSERT_TRUE(PressKey(term, "h", "2368"));
   ASSERT_TRUE(term.WaitFor("the cursor hidden", [&] { return !term.Cursor().visible; }));
   ASSERT_TRUE(PressKey(term, "c", "2E63"));

@@ -111,7 +111,8 @@ TEST(PtyTerminal, CursorPositionAndVisibilityFollowTheProgram) {
 TEST(PtyTerminal, AlternateScreenKeepsTheOperatorsScreenUnderneath) {
   PtyTerminal term(25, 80);
   term.WriteAsOperator("OPERATOR LINE\r\n");
-  term.Start(Shell("printf '\\033[?1049h\\033[2J\\033[HALT SCREEN'; read x; printf '\\033[?1049l'"));
+  // A message written after leaving the alternate screen stays on the operator's.
+  term.Start(Shell("printf '\\033[?1049h\\033[2J\\033[HALT SCREEN'; read x; printf '\\033[?1049l'; echo MESSAGE"));
   ASSERT_TRUE(term.WaitFor("the alternate screen", [&] { return term.Text(0, 0, 9) == "ALT SCREEN"; }));
   EXPECT_TRUE(term.AltScreen());
   EXPECT_EQ(term.FindRow("OPERATOR"), -1);
@@ -122,6 +123,7 @@ TEST(PtyTerminal, AlternateScreenKeepsTheOperatorsScreenUnderneath) {
   EXPECT_FALSE(term.AltScreen());
   EXPECT_TRUE(term.AltScreenUsed());
   EXPECT_EQ(term.FindRow("OPERATOR LINE"), 0);
+  EXPECT_EQ(term.FindRow("MESSAGE"), 1);
   EXPECT_EQ(term.FindRow("ALT SCREEN"), -1);
 }
 

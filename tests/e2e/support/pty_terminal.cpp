@@ -582,7 +582,8 @@ testing::AssertionResult PtyTerminal::WaitFor(std::string_view what, const std::
 TermCell PtyTerminal::Cell(int row, int col) const {
   TermCell out;
   VTermScreenCell cell{};
-  if (row < 0 || row >= rows_ || col < 0 || col >= cols_ || !vterm_screen_get_cell(screen_, VTermPos{row, col}, &cell)) {
+  bool inside = row >= 0 && row < rows_ && col >= 0 && col < cols_;
+  if (!inside || !vterm_screen_get_cell(screen_, VTermPos{row, col}, &cell)) {
     out.text = "";
     return out;
   }
