@@ -227,6 +227,34 @@ TEST(Run, ASignalRestoresTheTerminalAndEndsWith128PlusItsNumber) {
   }
 }
 
+// A device that cuts the log short at its first present: the Loading window
+// is shown before the seek, so the seek then falls before the file's start.
+class ShrinkingLogDevice : public FakeDevice {
+ public:
+  explicit ShrinkingLogDevice(const TempLog& log) : log_(log) {}
+  void Present(const kit::Screen& screen, const kit::Cursor& cursor) override {
+    if (frames.empty()) log_.Truncate(64);
+    FakeDevice::Present(screen, cursor);
+  }
+
+ private:
+  const TempLog& log_;
+};
+
+TEST(Run, AFailedSeekShowsItsMessageAndEndsWithCode3) {
+  TempLog log(NumberedRecords(0, 100));
+  ShrinkingLogDevice device(log);
+  device.PushKey(keys::kEnter);
+  Outcome run = RunOn(device, {"korvane", log.Path()});
+  EXPECT_EQ(run.code, 3);
+  EXPECT_EQ(run.out, "Seek error while loading buffer!!\n");
+  EXPECT_EQ(device.keysRead, 1) << "the message waits for a key";
+  EXPECT_EQ(device.restores, 1);
+  EXPECT_FALSE(device.saved);
+  EXPECT_TRUE(device.LastFrame().cursor.visible);
+  EXPECT_EQ(device.console, "");
+}
+
 TEST(Run, ShortLogsAreShownAndTheKeyLoopWaitsForEsc) {
   struct Case {
     const char* name;
