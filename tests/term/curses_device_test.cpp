@@ -1,0 +1,626 @@
+// The terminal device on a real pseudo-terminal: a child process takes it as
+// its controlling terminal and drives the device; the test reads every byte
+// the child sends to the terminal and what it reports on a pipe.
+#include "term/curses_device.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "kit/screen.hpp"
+#include "term/cp437.hpp"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kPatience = std::chrono::seconds(20);
+
+struct PtyOptions {
+  int rows = 30;
+  int cols = 100;
+  const char* term = "xterm-256color";
+  const char* locale = "C.UTF-8";
+  bool controllingTerminal = true;
+};
+
+// Child side: a line for the test on the report pipe (the child's stdout).
+void Report(std::string_view text) {
+  std::string line(text);
+  line += '\n';
+  [[maybe_unused]] ssize_t n = write(STDOUT_FILENO, line.data(), line.size());
+}
+
+// Child side: bytes on the terminal itself, after whatever the device sent,
+// so that the test can cut the terminal's output at known points.
+void Mark(std::string_view name) {
+  int fd = open("/dev/tty", O_WRONLY | O_NOCTTY);
+  std::string mark = "{" + std::string(name) + "}";
+  [[maybe_unused]] ssize_t n = write(fd, mark.data(), mark.size());
+  close(fd);
+}
+
+std::string Hex(kit::KeyCode key) {
+  std::array<char, 8> text{};
+  std::snprintf(text.data(), text.size(), "%04X", static_cast<unsigned>(key));
+  return text.data();
+}
+
+// A child process with a new pseudo-terminal as its controlling terminal.
+class PtyChild {
+ public:
+  PtyChild(const PtyOptions& options, const std::function<int()>& body) {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
+      ADD_FAILURE() << "no pseudo-terminal";
+      return;
+    }
+    std::string slaveName = ptsname(master_);
+    Resize(options.rows, options.cols);
+    tcgetattr(master_, &found_);
+    std::array<int, 2> pipeFds{};
+    if (pipe(pipeFds.data()) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(master_);
+      close(pipeFds[0]);
+      setsid();
+      if (options.controllingTerminal) {
+        int slave = open(slaveName.c_str(), O_RDWR);
+        ioctl(slave, TIOCSCTTY, 0);
+        dup2(slave, STDIN_FILENO);
+        close(slave);
+      } else {
+        int null = open("/dev/null", O_RDWR);
+        dup2(null, STDIN_FILENO);
+        close(null);
+      }
+      dup2(pipeFds[1], STDOUT_FILENO);
+      dup2(pipeFds[1], STDERR_FILENO);
+      close(pipeFds[1]);
+      setenv("TERM", options.term, 1);
+      unsetenv("NO_COLOR");
+      unsetenv("LINES");
+      unsetenv("COLUMNS");
+      std::setlocale(LC_ALL, options.locale);
+      int code = 120;
+      try {
+        code = body();
+      } catch (...) {
+        code = 121;
+      }
+      std::fflush(nullptr);
+      _exit(code);
+    }
+    close(pipeFds[1]);
+    report_ = pipeFds[0];
+    fcntl(master_, F_SETFL, O_NONBLOCK);
+    fcntl(report_, F_SETFL, O_NONBLOCK);
+  }
+
+  ~PtyChild() {
+    if (pid_ > 0 && !exited_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (report_ >= 0) close(report_);
+    if (master_ >= 0) close(master_);
+  }
+
+  PtyChild(const PtyChild&) = delete;
+  PtyChild& operator=(const PtyChild&) = delete;
+
+  void Send(std::string_view bytes) {
+    [[maybe_unused]] ssize_t n = write(master_, bytes.data(), bytes.size());
+  }
+
+  // The kernel tells the terminal's foreground process of the change.
+  void Resize(int rows, int cols) {
+    winsize ws{};
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ioctl(master_, TIOCSWINSZ, &ws);
+  }
+
+  void Signal(int signal) { kill(pid_, signal); }
+
+  bool WaitForOutput(std::string_view text) {
+    return WaitFor([&] { return output.find(text) != std::string::npos; });
+  }
+  bool WaitForReport(std::string_view line) {
+    std::string wanted = std::string(line) + "\n";
+    return WaitFor([&] { return report.find(wanted) != std::string::npos; });
+  }
+
+  // The child's wait status once it has ended (-1: it did not end in time).
+  int WaitExit() {
+    int status = -1;
+    bool done = WaitFor([&] {
+      if (waitpid(pid_, &status, WNOHANG) == pid_) exited_ = true;
+      return exited_;
+    });
+    Pump(0);
+    if (!done) ADD_FAILURE() << "the child did not end; it reported:\n" << report;
+    return done ? status : -1;
+  }
+
+  // The terminal's modes now, and as they were before the child started.
+  termios Modes() const {
+    termios now{};
+    tcgetattr(master_, &now);
+    return now;
+  }
+  const termios& Found() const { return found_; }
+
+  // The output between two marks the child made, or from the start.
+  std::string Between(std::string_view from, std::string_view to) const {
+    std::size_t begin = 0;
+    if (!from.empty()) {
+      std::string f = "{" + std::string(from) + "}";
+      begin = output.find(f);
+      if (begin == std::string::npos) return "<no mark " + f + ">";
+      begin += f.size();
+    }
+    std::string t = "{" + std::string(to) + "}";
+    std::size_t end = output.find(t, begin);
+    if (end == std::string::npos) return "<no mark " + t + ">";
+    return output.substr(begin, end - begin);
+  }
+
+  std::string output;  // every byte the child sent to the terminal
+  std::string report;  // what the child wrote on standard output and error
+
+ private:
+  bool WaitFor(const std::function<bool()>& done) {
+    const Clock::time_point deadline = Clock::now() + kPatience;
+    while (!done()) {
+      if (Clock::now() > deadline) return false;
+      Pump(20);
+    }
+    return true;
+  }
+
+  void Pump(int timeoutMs) {
+    std::array<pollfd, 2> fds{pollfd{master_, POLLIN, 0}, pollfd{report_, POLLIN, 0}};
+    if (poll(fds.data(), fds.size(), timeoutMs) <= 0) return;
+    std::array<char, 4096> buffer{};
+    for (;;) {
+      ssize_t n = read(master_, buffer.data(), buffer.size());
+      if (n <= 0) break;
+      output.append(buffer.data(), static_cast<std::size_t>(n));
+    }
+    for (;;) {
+      ssize_t n = read(report_, buffer.data(), buffer.size());
+      if (n <= 0) break;
+      report.append(buffer.data(), static_cast<std::size_t>(n));
+    }
+  }
+
+  int master_ = -1;
+  int report_ = -1;
+  pid_t pid_ = -1;
+  bool exited_ = false;
+  termios found_{};
+};
+
+void ExpectSameModes(const termios& found, const termios& now) {
+  EXPECT_EQ(found.c_iflag, now.c_iflag);
+  EXPECT_EQ(found.c_oflag, now.c_oflag);
+  EXPECT_EQ(found.c_cflag, now.c_cflag);
+  EXPECT_EQ(found.c_lflag, now.c_lflag);
+  EXPECT_EQ(0, std::memcmp(found.c_cc, now.c_cc, sizeof found.c_cc));
+}
+
+int ExitCode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+
+// A screen like the viewer's: a frame, and a different line of text on each
+// of rows 3 to 21.
+kit::Screen ViewerLikeScreen(int firstLine) {
+  kit::Screen screen;
+  screen.Fill(kit::Cell{0xB0, 0x17});
+  for (int row = 2; row <= 22; ++row) {
+    for (int col = 7; col <= 72; ++col) {
+      bool edge = row == 2 || row == 22 || col == 7 || col == 72;
+      screen.At(row, col) = kit::Cell{static_cast<std::uint8_t>(edge ? 0xB3 : ' '), 0x1F};
+    }
+  }
+  for (int row = 3; row <= 21; ++row) {
+    int line = firstLine + row - 3;
+    std::string text = " line " + std::to_string(line) + " of the log, a call";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      screen.At(row, 8 + static_cast<int>(i)) =
+          kit::Cell{static_cast<std::uint8_t>(text[i]), static_cast<kit::Attr>(0x09 + line % 6)};
+    }
+  }
+  return screen;
+}
+
+// Every byte 0x00 to 0xFF, 16 to a row, as the probe shows them.
+kit::Screen AllCharacters() {
+  kit::Screen screen;
+  for (int b = 0; b < 256; ++b) screen.At(b / 16, b % 16) = kit::Cell{static_cast<std::uint8_t>(b), 0x07};
+  return screen;
+}
+
+int OpenOrRefuse() {
+  term::OpenResult opened = term::OpenCursesDevice("Korvane");
+  if (!opened.device) {
+    term::WriteRefusal(opened.message);
+    return opened.exitCode;
+  }
+  return 0;
+}
+
+TEST(CursesDevice, RefusesTerminalsItCannotUseWithTheKitsMessage) {
+  struct Case {
+    std::string_view name;
+    PtyOptions options;
+    int exitCode;
+    std::string_view message;  // empty: the device opens
+  };
+  const Case cases[] = {
+      {"no controlling terminal", {30, 100, "xterm-256color", "C.UTF-8", false}, 255,
+       term::kNoTerminalMessage},
+      {"a terminal type nobody knows", {30, 100, "no-such-terminal", "C.UTF-8", true}, 255,
+       term::kNoTerminalMessage},
+      {"a terminal without cursor addressing", {30, 100, "dumb", "C.UTF-8", true}, 255,
+       term::kNoTerminalMessage},
+      {"79 columns", {30, 79, "xterm-256color", "C.UTF-8", true}, 255, term::kTooSmallMessage},
+      {"24 rows", {24, 100, "xterm-256color", "C.UTF-8", true}, 255, term::kTooSmallMessage},
+      {"exactly 80 x 25", {25, 80, "xterm-256color", "C.UTF-8", true}, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyChild child(c.options, OpenOrRefuse);
+    EXPECT_EQ(c.exitCode, ExitCode(child.WaitExit()));
+    if (c.message.empty()) {
+      EXPECT_EQ("", child.report);
+    } else {
+      EXPECT_EQ("\n" + std::string(c.message) + "\a\n", child.report);
+      // Nothing of the refusal, and nothing of curses, reaches the terminal.
+      EXPECT_EQ("", child.output);
+    }
+    ExpectSameModes(child.Found(), child.Modes());
+  }
+}
+
+TEST(CursesDevice, EveryWayOutPutsTheTerminalBackAsFound) {
+  struct Case {
+    std::string_view name;
+    std::function<int(term::CursesDevice&)> ending;
+  };
+  const Case cases[] = {
+      {"the shutdown sequence",
+       [](term::CursesDevice& device) {
+         device.RestoreScreen();
+         device.WriteConsole("\r\n\n");
+         return 0;
+       }},
+      {"the device destroyed while showing its screen", [](term::CursesDevice&) { return 0; }},
+      {"a termination signal during the wait for a key",
+       [](term::CursesDevice& device) {
+         raise(SIGTERM);
+         try {
+           device.WaitKey();
+         } catch (const kit::Stopped& stopped) {
+           device.RestoreScreen();
+           return 128 + stopped.signal;
+         }
+         return 1;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyChild child({}, [&] {
+      term::OpenResult opened = term::OpenCursesDevice("Korvane");
+      if (!opened.device) return 99;
+      opened.device->Present(AllCharacters(), kit::Cursor{{5, 5}, false});
+      return c.ending(*opened.device);
+    });
+    int code = ExitCode(child.WaitExit());
+    EXPECT_NE(99, code);
+    ExpectSameModes(child.Found(), child.Modes());
+    const std::string& out = child.output;
+    std::size_t entered = out.find("\x1b[?1049h");
+    std::size_t left = out.rfind("\x1b[?1049l");
+    ASSERT_NE(std::string::npos, entered);
+    ASSERT_NE(std::string::npos, left);
+    EXPECT_LT(out.rfind("\u25A0"), left) << "the screen was not drawn before it was left";
+    std::size_t hidden = out.rfind("\x1b[?25l");
+    std::size_t shown = out.rfind("\x1b[?25h");
+    ASSERT_NE(std::string::npos, hidden);
+    ASSERT_NE(std::string::npos, shown);
+    EXPECT_GT(shown, hidden) << "the cursor was left hidden";
+  }
+}
+
+TEST(CursesDevice, ShutdownOutputEndsWithTheConsoleText) {
+  PtyChild child({}, [] {
+    term::OpenResult opened = term::OpenCursesDevice("Korvane");
+    if (!opened.device) return 99;
+    opened.device->Present(AllCharacters(), kit::Cursor{{5, 5}, true});
+    opened.device->RestoreScreen();
+    opened.device->WriteConsole("\r\n\n");
+    opened.device.reset();
+    return 0;
+  });
+  EXPECT_EQ(0, ExitCode(child.WaitExit()));
+  // Destroying the device after the shutdown sequence sends nothing more.
+  // The text went out in the terminal's own modes: each LF as CR LF.
+  const std::string_view console = "\r\r\n\r\n";
+  ASSERT_GE(child.output.size(), console.size());
+  EXPECT_EQ(console, child.output.substr(child.output.size() - console.size()));
+}
+
+TEST(CursesDevice, ACrashRestoresTheTerminalAndEndsByTheSameSignal) {
+  const int signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+  for (int signal : signals) {
+    SCOPED_TRACE(strsignal(signal));
+    PtyChild child({}, [signal] {
+      term::OpenResult opened = term::OpenCursesDevice("Korvane");
+      if (!opened.device) return 99;
+      opened.device->Present(ViewerLikeScreen(0), kit::Cursor{{3, 9}, false});
+      raise(signal);
+      return 98;
+    });
+    int status = child.WaitExit();
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit code " << ExitCode(status);
+    EXPECT_EQ(signal, WTERMSIG(status));
+    ExpectSameModes(child.Found(), child.Modes());
+    // After the last drawing: attributes reset, the whole screen the scroll
+    // region, the cursor shown, and last the alternate screen left.
+    const std::string& out = child.output;
+    std::size_t drawn = out.rfind("line 18");
+    ASSERT_NE(std::string::npos, drawn);
+    std::string tail = out.substr(drawn);
+    std::size_t reset = tail.find("\x1b[m");
+    std::size_t region = tail.find("\x1b[1;30r");
+    std::size_t shown = tail.find("\x1b[?25h");
+    std::size_t left = tail.find("\x1b[?1049l");
+    ASSERT_NE(std::string::npos, left);
+    ASSERT_NE(std::string::npos, region);
+    ASSERT_NE(std::string::npos, shown);
+    EXPECT_LT(reset, region);
+    EXPECT_LT(region, shown);
+    EXPECT_LT(shown, left) << "the scroll region is set while still on the alternate screen";
+    EXPECT_EQ(out.find("\x1b[?1049l", drawn), out.rfind("\x1b[?1049l"));
+  }
+}
+
+TEST(CursesDevice, TerminationSignalsStopTheWaitInsteadOfEndingTheProcess) {
+  const int signals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
+  for (bool pausing : {false, true}) {
+    for (int signal : signals) {
+      SCOPED_TRACE(std::string(pausing ? "Pause, " : "WaitKey, ") + strsignal(signal));
+      PtyChild child({}, [pausing] {
+        term::OpenResult opened = term::OpenCursesDevice("Korvane");
+        if (!opened.device) return 99;
+        opened.device->Present(ViewerLikeScreen(0), kit::Cursor{});
+        Report("waiting");
+        try {
+          if (pausing) {
+            opened.device->Pause(60 * 60 * 1000);
+          } else {
+            opened.device->WaitKey();
+          }
+        } catch (const kit::Stopped& stopped) {
+          return stopped.signal;
+        }
+        return 98;
+      });
+      ASSERT_TRUE(child.WaitForReport("waiting"));
+      child.Signal(signal);
+      EXPECT_EQ(signal, ExitCode(child.WaitExit()));
+    }
+  }
+}
+
+TEST(CursesDevice, KeysComeRawFromTheTerminalThroughTheDecoder) {
+  struct Case {
+    std::string_view name;
+    std::string_view bytes;
+    kit::KeyCode key;
+  };
+  const Case cases[] = {
+      {"a letter", "a", 0x1E61},
+      {"Enter as CR, not turned into LF", "\r", 0x1C0D},
+      {"Ctrl-C is a key, not a signal", "\x03", 0x2E03},
+      {"Ctrl-Z is a key, not a stop", "\x1a", 0x2C1A},
+      {"Ctrl-\\ is a key, not a quit", "\x1c", 0x2B1C},
+      {"Ctrl-S is a key, not flow control", "\x13", 0x1F13},
+      {"Up in CSI form", "\x1b[A", 0x4800},
+      {"Esc alone, once nothing follows", "\x1b", 0x011B},
+      {"Alt-X", "\x1bx", 0x2D00},
+      {"F1 in SS3 form", "\x1bOP", 0x3B00},
+  };
+  PtyChild child({}, [] {
+    term::OpenResult opened = term::OpenCursesDevice("Korvane");
+    if (!opened.device) return 99;
+    opened.device->Present(ViewerLikeScreen(0), kit::Cursor{});
+    Report("ready");
+    for (;;) {
+      kit::KeyCode key = opened.device->WaitKey();
+      Report(Hex(key));
+      if (key == 0x2E63) return 0;  // 'c' ends the run
+    }
+  });
+  ASSERT_TRUE(child.WaitForReport("ready"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    child.report.clear();
+    child.Send(c.bytes);
+    EXPECT_TRUE(child.WaitForReport(Hex(c.key))) << "reported: " << child.report;
+  }
+  child.Send("c");
+  EXPECT_EQ(0, ExitCode(child.WaitExit()));
+}
+
+TEST(CursesDevice, PresentSendsOnlyWhatChanged) {
+  PtyChild child({}, [] {
+    term::OpenResult opened = term::OpenCursesDevice("Korvane");
+    if (!opened.device) return 99;
+    term::CursesDevice& device = *opened.device;
+    kit::Screen screen = ViewerLikeScreen(0);
+    device.Present(screen, kit::Cursor{});
+    Mark("first");
+    device.Present(screen, kit::Cursor{});
+    Mark("same");
+    screen.At(12, 40) = kit::Cell{'Q', 0x1F};
+    device.Present(screen, kit::Cursor{});
+    Mark("one cell");
+    kit::Screen scrolled = ViewerLikeScreen(1);
+    scrolled.At(11, 40) = kit::Cell{'Q', 0x1F};
+    device.Present(scrolled, kit::Cursor{});
+    Mark("scrolled");
+    return 0;
+  });
+  EXPECT_EQ(0, ExitCode(child.WaitExit()));
+  std::string first = child.Between("", "first");
+  std::string same = child.Between("first", "same");
+  std::string oneCell = child.Between("same", "one cell");
+  std::string scrolled = child.Between("one cell", "scrolled");
+  EXPECT_GT(first.size(), 2000u);
+  EXPECT_EQ("", same);
+  EXPECT_NE(std::string::npos, oneCell.find('Q'));
+  EXPECT_LT(oneCell.size(), 40u) << oneCell;
+  // Nineteen rows moved up by one: a line delete or a scroll, then the new
+  // bottom row, not nineteen rows drawn again.
+  EXPECT_NE(std::string::npos, scrolled.find("line 19 of the log"));
+  EXPECT_EQ(std::string::npos, scrolled.find("line 10 of the log"));
+  EXPECT_LT(scrolled.size(), 400u);
+}
+
+TEST(CursesDevice, NoByteOfTheScreenReachesTheTerminalAsAControlCharacter) {
+  struct Case {
+    std::string_view name;
+    const char* locale;
+    bool utf8;
+  };
+  const Case cases[] = {{"UTF-8 locale", "C.UTF-8", true}, {"C locale", "C", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyOptions options;
+    options.locale = c.locale;
+    PtyChild child(options, [] {
+      term::OpenResult opened = term::OpenCursesDevice("Korvane");
+      if (!opened.device) return 99;
+      opened.device->Present(AllCharacters(), kit::Cursor{});
+      Mark("drawn");
+      return 0;
+    });
+    EXPECT_EQ(0, ExitCode(child.WaitExit()));
+    std::string drawn = child.Between("", "drawn");
+    // Cursor movement, line feeds, the character-set shifts and escape
+    // sequences are the terminal's own; no other control byte may appear.
+    const std::string_view allowed("\b\t\n\r\x0e\x0f\x1b", 7);
+    for (unsigned char byte : drawn) {
+      bool control = byte < 0x20 || byte == 0x7F;
+      if (control && allowed.find(static_cast<char>(byte)) == std::string_view::npos) {
+        ADD_FAILURE() << "control byte " << Hex(byte) << " sent";
+        break;
+      }
+      if (!c.utf8 && byte >= 0x80) {
+        ADD_FAILURE() << "byte " << Hex(byte) << " sent in a locale that is not UTF-8";
+        break;
+      }
+    }
+    if (c.utf8) {
+      for (std::string_view glyph : {"\u263A", "\u2191", "\u2193", "\u2554", "\u2302", "\u00C7"}) {
+        EXPECT_NE(std::string::npos, drawn.find(glyph)) << glyph;
+      }
+    } else {
+      EXPECT_NE(std::string::npos, drawn.find("\x1b(0")) << "no line-drawing set used";
+    }
+  }
+}
+
+TEST(CursesDevice, ATooSmallTerminalShowsANoticeKeepsThePresentsAndDeliversKeys) {
+  PtyChild child({}, [] {
+    term::OpenResult opened = term::OpenCursesDevice("Korvane");
+    if (!opened.device) return 99;
+    term::CursesDevice& device = *opened.device;
+    kit::Screen screen = ViewerLikeScreen(0);
+    device.Present(screen, kit::Cursor{});
+    Report("ready");
+    kit::KeyCode key = device.WaitKey();
+    Report(Hex(key));
+    // Presented while the terminal is too small: kept, shown once it fits.
+    screen = ViewerLikeScreen(500);
+    device.Present(screen, kit::Cursor{});
+    Report("presented");
+    key = device.WaitKey();
+    Report(Hex(key));
+    return 0;
+  });
+  ASSERT_TRUE(child.WaitForReport("ready"));
+  child.Resize(20, 70);
+  ASSERT_TRUE(child.WaitForOutput("Korvane needs a terminal of at least 80 x 25; this one is 70 x 20."));
+  child.Send("k");
+  ASSERT_TRUE(child.WaitForReport(Hex(0x256B)));
+  ASSERT_TRUE(child.WaitForReport("presented"));
+  std::size_t smallFrom = child.output.size();
+  child.Resize(30, 100);
+  ASSERT_TRUE(child.WaitForOutput("line 518 of the log"));
+  EXPECT_GE(child.output.find("line 500 of the log"), smallFrom)
+      << "a present was shown while the terminal was too small";
+  child.Send("z");
+  EXPECT_TRUE(child.WaitForReport(Hex(0x2C7A)));
+  EXPECT_EQ(0, ExitCode(child.WaitExit()));
+}
+
+TEST(CursesDevice, SaveScreenTellsWhetherTheTerminalHasAnAlternateScreen) {
+  struct Case {
+    std::string_view name;
+    const char* term;
+    bool saved;
+  };
+  const Case cases[] = {{"xterm-256color", "xterm-256color", true}, {"linux console", "linux", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyOptions options;
+    options.term = c.term;
+    PtyChild child(options, [] {
+      term::OpenResult opened = term::OpenCursesDevice("Korvane");
+      if (!opened.device) return 99;
+      return opened.device->SaveScreen() ? 1 : 0;
+    });
+    EXPECT_EQ(c.saved ? 1 : 0, ExitCode(child.WaitExit()));
+  }
+}
+
+TEST(CursesDevice, ClearConsoleClearsOnlyWhenStandardOutputIsATerminal) {
+  for (bool toTerminal : {false, true}) {
+    SCOPED_TRACE(toTerminal ? "standard output the terminal" : "standard output a pipe");
+    PtyChild child({}, [toTerminal] {
+      term::OpenResult opened = term::OpenCursesDevice("Korvane");
+      if (!opened.device) return 99;
+      opened.device->Present(ViewerLikeScreen(0), kit::Cursor{});
+      opened.device->RestoreScreen();
+      Mark("restored");
+      if (toTerminal) dup2(STDIN_FILENO, STDOUT_FILENO);
+      opened.device->ClearConsole();
+      Mark("cleared");
+      return 0;
+    });
+    EXPECT_EQ(0, ExitCode(child.WaitExit()));
+    EXPECT_EQ(toTerminal ? "\x1b[H\x1b[2J" : "", child.Between("restored", "cleared"));
+  }
+}
+
+}  // namespace
