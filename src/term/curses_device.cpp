@@ -309,12 +309,16 @@ CursesDevice::~CursesDevice() = default;
 
 void CursesDevice::Present(const kit::Screen& screen, const kit::Cursor& cursor) {
   Impl& d = *impl_;
+  const bool resuming = !d.cursesActive;
   d.EnterCurses();
   d.ApplyResize();
   d.last = screen;
   d.lastCursor = cursor;
   d.havePresented = true;
-  if (d.tooSmall) return;
+  if (d.tooSmall) {
+    if (resuming) d.DrawNotice();
+    return;
+  }
   d.Draw(screen, cursor);
 }
 
