@@ -289,6 +289,34 @@ TEST_F(SearchTest, NotFoundBoxBlinksInItsFrameWithAShadowAndNoCursor) {
   EXPECT_EQ(ScreenDiff(base, kit.GetScreen()), "");
 }
 
+TEST(SearchMiss, NotFoundBoxStandsAloneOverTheView) {
+  struct Case {
+    std::string_view name;
+    std::vector<KeyCode> keys;
+    void (*run)(Viewer&);
+  };
+  const Case cases[] = {
+      {"a new search", Join({Typed("nowhere"), {keys::kEnter, keys::kEsc}}), korvane::SearchKeyword},
+      {"a repeat before any search", {keys::kEsc}, korvane::RepeatSearch},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto b = std::make_unique<Bench>();
+    b->SetUpLog(40);
+    for (KeyCode key : c.keys) b->device.PushKey(key);
+    c.run(b->viewer);
+    // The search window has gone before the box opens: the box's wait shows
+    // the view, the box and its shadow only.
+    Screen expected = b->base;
+    const Rect box{11, 31, 13, 48};
+    DrawBox(expected, box, kDoubleTopBox, 0x2E, 0x2F);
+    Shade(expected, box);
+    PutText(expected, 12, 32, "   Not Found!", 0xAF);
+    EXPECT_EQ(ScreenDiff(expected, b->device.LastFrame().screen), "");
+    EXPECT_FALSE(b->device.LastFrame().cursor.visible);
+  }
+}
+
 // --- searches and repeats as scenarios -----------------------------------
 
 enum class Act { kSearch, kRepeat };
