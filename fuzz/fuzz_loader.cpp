@@ -1,0 +1,129 @@
+// Any bytes as a CALLER log: opened, measured and loaded behind the main
+// screen, then every loaded line classified. The slots must hold what the
+// reading rules deliver, and reading the log in reads of any size must too.
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "app/viewer.hpp"
+#include "kit/kit.hpp"
+#include "log/classify_line.hpp"
+#include "log/load_log_tail.hpp"
+#include "log/log_file.hpp"
+#include "support/fuzz_device.hpp"
+#include "support/memory_log.hpp"
+#include "support/text_mode_model.hpp"
+#include "view/main_screen.hpp"
+
+namespace {
+
+using fuzzing::Check;
+
+constexpr kit::Rect kViewport{3, 8, 21, 71};
+
+// The slots after loading: what the model delivers, each a NUL-terminated
+// text of at most 62 characters holding no CR and no Ctrl-Z, every slot past
+// the loaded ones all zero, every colour a PC colour.
+void CheckSlots(const korvane::Viewer& viewer, std::string_view file) {
+  const std::vector<std::string> expected = fuzzing::ModelTail(file);
+  for (std::size_t k = 0; k < viewer.lines.size(); ++k) {
+    const korvane::LineSlot& slot = viewer.lines[k];
+    const std::size_t length = strnlen(slot.data(), slot.size());
+    Check(length <= korvane::kLineTextMax, "a slot's text runs past 62 characters");
+    const std::string_view text(slot.data(), length);
+    Check(text.find('\r') == std::string_view::npos, "a CR reached a slot");
+    Check(text.find('\x1a') == std::string_view::npos, "a Ctrl-Z reached a slot");
+    if (k >= expected.size()) {
+      Check(slot == korvane::LineSlot{}, "a slot past the loaded records is not empty");
+      continue;
+    }
+    Check(text == expected[k], "a slot holds other bytes than the reading rules deliver");
+    const int colour = korvane::ClassifyText(slot.data());
+    Check(colour >= 0 && colour <= 15, "a line colour outside 0 to 15");
+    Check(colour == korvane::ClassifyLine(viewer, static_cast<int>(k)),
+          "a slot's colour differs from its text's");
+  }
+}
+
+// After loading: the Loading window gone, every cell outside the viewport as
+// the main screen drew it, the viewport blank in 0F, the log window active.
+void CheckScreenAfterLoad(const kit::Kit& kit, const kit::Screen& before) {
+  Check(kit.WindowCount() == 2, "the loader left a window open");
+  Check(kit.GetPos() == kit::Pos{0, 0}, "the viewport's writing position is not (0, 0)");
+  const kit::Screen& screen = kit.GetScreen();
+  for (int row = 0; row < kit::kScreenRows; ++row) {
+    for (int col = 0; col < kit::kScreenCols; ++col) {
+      const kit::Cell& cell = screen.At(row, col);
+      if (kViewport.Contains(row, col)) {
+        Check(cell == kit::Cell{' ', 0x0F}, "the viewport is not cleared to 0F");
+      } else {
+        Check(cell == before.At(row, col), "the Loading window left a mark outside the viewport");
+      }
+    }
+  }
+}
+
+// Read sizes that cut records and CR LF pairs at every kind of place.
+constexpr std::array<std::size_t, 12> kReadSizes{1, 2, 3, 5, 64, 63, 62, 7, 128, 13, 4096, 65};
+
+// Reads from the log's position to its end in reads of many sizes: together
+// they deliver the model's stream, none more than asked, none empty before the end.
+void CheckReads(korvane::LogFile& log, std::string_view file, std::size_t from, std::size_t turn) {
+  const std::string expected = fuzzing::TextModeStream(file, from);
+  std::string got;
+  std::array<char, 4096> buffer{};
+  for (std::size_t i = turn;; ++i) {
+    const std::size_t size = kReadSizes[i % kReadSizes.size()];
+    const long n = log.ReadText(buffer.data(), size);
+    Check(n >= 0, "a read of the memory log failed");
+    Check(static_cast<std::size_t>(n) <= size, "a read delivered more than it was asked");
+    if (n == 0) break;
+    got.append(buffer.data(), static_cast<std::size_t>(n));
+    Check(got.size() <= expected.size(), "the reads delivered more than the data holds");
+  }
+  Check(got == expected, "the reads did not deliver the data by the reading rules");
+  Check(log.ReadText(buffer.data(), 1) == 0, "a read after the end of the data delivered bytes");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static fuzzing::MemoryLog memoryLog;
+  const std::string_view file(reinterpret_cast<const char*>(data), size);
+  memoryLog.Write(file);
+
+  korvane::LogFile log;
+  Check(log.Open(memoryLog.Path()), "the log could not be opened");
+  Check(log.Length() == static_cast<std::int64_t>(size), "the log's length is not its size");
+  const std::int32_t lineCount = korvane::LineCountFor(log.Length());
+  Check(lineCount == fuzzing::ModelLineCount(size), "the line count is not length / 64 capped at 650");
+
+  fuzzing::FuzzDevice device;
+  kit::Kit kit(device);
+  auto viewer = std::make_unique<korvane::Viewer>(kit);
+  viewer->lineCount = lineCount;
+  korvane::DrawMainScreen(*viewer);
+  const kit::Screen before = kit.GetScreen();
+
+  Check(korvane::LoadLogTail(*viewer, log) == korvane::LoadResult::kLoaded, "the tail did not load");
+  Check(!log.IsOpen(), "the loader left the log open");
+  Check(viewer->lineCount == lineCount, "the loader changed the line count");
+  CheckScreenAfterLoad(kit, before);
+  CheckSlots(*viewer, file);
+
+  // The reading routine on its own: from the start, and from a place that the
+  // input's size chooses (a successful seek also forgets an earlier Ctrl-Z).
+  korvane::LogFile reader;
+  Check(reader.Open(memoryLog.Path()), "the log could not be opened again");
+  CheckReads(reader, file, 0, size);
+  const std::size_t back = size == 0 ? 0 : (size * 7919) % (size + 1);
+  Check(reader.SeekFromEnd(static_cast<std::int64_t>(back)), "a seek inside the log failed");
+  CheckReads(reader, file, size - back, back);
+  Check(!reader.SeekFromEnd(static_cast<std::int64_t>(size) + 1), "a seek before the start succeeded");
+  return 0;
+}
