@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cerrno>
 #include <chrono>
 #include <clocale>
 #include <csignal>
@@ -25,7 +24,6 @@
 #include <unistd.h>
 
 #include "kit/screen.hpp"
-#include "term/cp437.hpp"
 
 namespace {
 
