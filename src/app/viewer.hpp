@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 
 #include "kit/kit.hpp"
 
@@ -37,6 +39,13 @@ struct Viewer {
   SearchState search;
   bool screenSaved = false;                 // the operator's screen is kept underneath
 };
+
+// The text of line slot index (0 to 649): at most 62 characters, up to its
+// first NUL; nothing past them is ever read.
+inline std::string_view LineText(const Viewer& viewer, int index) {
+  const LineSlot& slot = viewer.lines[static_cast<std::size_t>(index)];
+  return std::string_view(slot.data(), strnlen(slot.data(), kLineTextMax));
+}
 
 // Process exit codes.
 enum ExitCode : int {

@@ -64,10 +64,7 @@ int ClassifyText(const char* text) {
 
 int ClassifyLine(const Viewer& viewer, int index) {
   if (index < 0 || index >= kMaxLines) return kDefaultLineColour;
-  const LineSlot& slot = viewer.lines[static_cast<std::size_t>(index)];
-  // A slot holds at most 62 characters; never read past them, NUL or not.
-  const auto end = std::find(slot.begin(), slot.begin() + kLineTextMax, '\0');
-  return Classify(std::string_view(slot.data(), static_cast<std::size_t>(end - slot.begin())));
+  return Classify(LineText(viewer, index));
 }
 
 }  // namespace korvane

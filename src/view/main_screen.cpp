@@ -33,11 +33,6 @@ constexpr int kLastRow = kViewportRows - 1;
 
 bool HasLine(const Viewer& viewer, int index) { return index >= 0 && index < viewer.lineCount; }
 
-std::string_view SlotText(const Viewer& viewer, int index) {
-  const LineSlot& slot = viewer.lines[static_cast<std::size_t>(index)];
-  return std::string_view(slot.data(), strnlen(slot.data(), kLineTextMax));
-}
-
 }  // namespace
 
 void DrawMainScreen(Viewer& viewer) {
@@ -56,7 +51,7 @@ void WriteLogLine(Viewer& viewer, int index, bool crLf) {
   if (HasLine(viewer, index)) {
     k.SetTextAttr(static_cast<kit::Attr>(ClassifyLine(viewer, index)));
     std::string row = " ";
-    row += SlotText(viewer, index);
+    row += LineText(viewer, index);
     k.WriteLiteral(row);
   }
   if (crLf) k.Write("\r\n");

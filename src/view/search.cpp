@@ -120,10 +120,10 @@ void ShowFoundLine(Viewer& viewer, int found) {
     k.SetPos(0, 0);
     k.ScrollDown(0, kViewportRows - 1);
     if (loaded) {
-      const LineSlot& slot = viewer.lines[static_cast<std::size_t>(i)];
-      auto end = std::find(slot.begin(), slot.end() - 1, '\0');
       // Log bytes are shown as the characters they are, never acted on.
-      k.WriteLiteral(" " + std::string(slot.begin(), end));
+      std::string row = " ";
+      row += LineText(viewer, i);
+      k.WriteLiteral(row);
     }
   }
   viewer.search.lastFound = static_cast<std::int16_t>(found);
