@@ -151,7 +151,7 @@ TEST_P(RandomRun, EveryScreenMatchesTheModelAndEscEndsTheRun) {
 std::vector<RunCase> AllRuns() {
   std::vector<RunCase> runs;
   // 39 and 40 lines: a page down from the newest view moves 20 lines, or 18 and then 3.
-  for (int lines : {0, 5, 19, 21, 39, 40, 650})
+  for (int lines : {0, 5, 11, 15, 18, 19, 21, 39, 40, 650})
     for (unsigned seed : {1u, 2u, 3u}) runs.push_back(RunCase{lines, seed});
   return runs;
 }

@@ -90,7 +90,8 @@ void ViewportModel::Apply(kit::KeyCode key) {
 void ViewportModel::KeyLoopKey(kit::KeyCode key) {
   namespace keys = kit::keys;
   const int n = LineCount();
-  const bool moves = n >= kRows;  // a log shorter than the viewport has one view
+  // The guards alone decide: a log shorter than the viewport has nothing
+  // above or below its one view, except after a search hit moved it.
   const int newerAbove = n - 1 - top_;
   const int olderBelow = top_ - (kRows - 1);
   switch (key) {
@@ -119,25 +120,23 @@ void ViewportModel::KeyLoopKey(kit::KeyCode key) {
         popup_ = Popup::kNotFound;
       break;
     case keys::kUp:
-      if (moves && newerAbove >= 1) StepTowardsNewer();
+      if (newerAbove >= 1) StepTowardsNewer();
       break;
     case keys::kDown:
-      if (moves && olderBelow >= 1) StepTowardsOlder();
+      if (olderBelow >= 1) StepTowardsOlder();
       break;
     case keys::kPgUp:
-      if (moves)
-        for (int k = newerAbove >= kPageSteps ? kPageSteps : newerAbove; k > 0; --k) StepTowardsNewer();
+      for (int k = newerAbove >= kPageSteps ? kPageSteps : newerAbove; k > 0; --k) StepTowardsNewer();
       break;
     case keys::kPgDn:
-      if (moves)
-        for (int k = olderBelow >= kFullPageDownBelow ? kPageSteps : olderBelow; k > 0; --k) StepTowardsOlder();
+      for (int k = olderBelow >= kFullPageDownBelow ? kPageSteps : olderBelow; k > 0; --k) StepTowardsOlder();
       break;
     case keys::kHome:
       Redraw(n - 1);
       top_ = n - 1;
       break;
     case keys::kEnd: {
-      const int first = moves ? kRows - 1 : n - 1;
+      const int first = n >= kRows ? kRows - 1 : n - 1;
       Redraw(first);
       top_ = first;
       break;
