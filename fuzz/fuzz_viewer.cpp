@@ -55,8 +55,9 @@ KeyCode KeyOf(std::uint8_t a, std::uint8_t b) {
     case 6:
       return (b & 1) != 0 ? keys::kAltX : keys::kEsc;
     case 7: case 8: case 9: case 10:
-      // A printable character under any of a few scan codes.
-      return static_cast<KeyCode>(high << 8 | (0x20u + b % 95u));
+      // A printable character (the byte itself when it is one) under any of
+      // a few scan codes.
+      return static_cast<KeyCode>(high << 8 | (b >= 0x20 && b <= 0x7E ? b : 0x20u + b % 95u));
     case 11:
       return keys::kEnter;
     case 12:
@@ -128,6 +129,7 @@ class ViewerModel {
  public:
   ViewerModel(std::vector<std::string> lines, int lineCount) : lines_(std::move(lines)), count_(lineCount) {
     lines_.resize(static_cast<std::size_t>(count_));
+    for (const std::string& line : lines_) lowered_.push_back(Lowered(line));
     top_ = count_ - 1;
   }
 
@@ -248,7 +250,7 @@ class ViewerModel {
 
   std::optional<int> Scan(int start) const {
     for (int i = std::min(start, count_ - 1); i >= 0; --i)
-      if (Lowered(lines_[static_cast<std::size_t>(i)]).find(text_) != std::string::npos) return i;
+      if (lowered_[static_cast<std::size_t>(i)].find(text_) != std::string::npos) return i;
     return std::nullopt;
   }
 
@@ -315,6 +317,7 @@ class ViewerModel {
   }
 
   std::vector<std::string> lines_;
+  std::vector<std::string> lowered_;  // the lines with A to Z folded, as the search sees them
   const std::string empty_;
   int count_;
   int top_ = 0;
@@ -330,12 +333,14 @@ class ViewerModel {
 
 }  // namespace
 
-// Input: a mode byte and two length bytes (little-endian) for the log part,
-// the log part, then two bytes per key.
+// Input: a mode byte, two length bytes (little-endian: the log part's length
+// in bits 0-14; bit 15 set when the operator's screen cannot be kept), the
+// log part, then two bytes per key.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 3) return 0;
   static fuzzing::MemoryLog memoryLog;
-  const std::size_t logLength = std::min<std::size_t>(data[1] | std::size_t{data[2]} << 8, size - 3);
+  const std::size_t logLength = std::min<std::size_t>(data[1] | std::size_t{data[2] & 0x7Fu} << 8, size - 3);
+  const bool canSave = (data[2] & 0x80) == 0;
   const std::string log = LogOf(data[0], std::string_view(reinterpret_cast<const char*>(data + 3), logLength));
   memoryLog.Write(log);
 
@@ -355,11 +360,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     model.Take(key);
     return key;
   });
+  device.canSave = canSave;
 
   std::ostringstream out;
   const int code = korvane::Run({"korvane", memoryLog.Path()}, device, out);
-  Check(out.str().empty(), "the run wrote a message");
-  Check(device.restores == 1 && !device.saved, "the operator's screen was not put back once");
+  Check(out.str() == (canSave ? "" : "Unable to save video screen\n"), "the run wrote a wrong message");
+  Check(device.restores == (canSave ? 1 : 0) && !device.saved, "the operator's screen was not put back once");
   switch (model.GetMode()) {
     case Mode::kLeft:
       Check(code == 0, "Esc or Alt-X did not end the run with 0");
