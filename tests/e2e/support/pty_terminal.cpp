@@ -528,10 +528,22 @@ void PtyTerminal::Pump() {
   ReapChild();
 }
 
+void PtyTerminal::Watch(std::size_t step, std::function<void()> watcher) {
+  watchStep_ = std::max<std::size_t>(step, 1);
+  watcher_ = std::move(watcher);
+}
+
 void PtyTerminal::Feed(const char* data, std::size_t length) {
   held_.append(data, length);
   auto give = [this](std::size_t from, std::size_t to) {
-    if (to > from) vterm_input_write(vt_, held_.data() + from, to - from);
+    if (!watcher_) {
+      if (to > from) vterm_input_write(vt_, held_.data() + from, to - from);
+      return;
+    }
+    for (std::size_t at = from; at < to; at += watchStep_) {
+      vterm_input_write(vt_, held_.data() + at, std::min(watchStep_, to - at));
+      watcher_();
+    }
   };
   std::size_t start = 0;
   for (;;) {

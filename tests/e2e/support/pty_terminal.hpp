@@ -159,6 +159,11 @@ class PtyTerminal {
                                    std::chrono::milliseconds timeout = kTimeout);
   // Reads whatever output has arrived, without waiting.
   void Pump();
+  // From now on the emulator takes the program's output step bytes at a time
+  // and watcher runs after each piece, so that a screen which stands only for
+  // a moment between two updates can be looked at. The watcher must not read
+  // output itself. An empty watcher ends the watching.
+  void Watch(std::size_t step, std::function<void()> watcher);
 
   // --- what the terminal shows ------------------------------------------------
   int Rows() const { return rows_; }
@@ -205,6 +210,9 @@ class PtyTerminal {
   bool altScreen_ = false;
   bool altScreenUsed_ = false;
   int bells_ = 0;
+
+  std::size_t watchStep_ = 1;
+  std::function<void()> watcher_;
 
   // Output not yet given to the emulator because it may begin a sync marker.
   std::string held_;

@@ -1,0 +1,450 @@
+// How the viewer starts and ends in a real terminal: the usage text, logs that
+// cannot be opened, paths printed as typed, the Loading window, the newest 650
+// records loaded, the log left untouched, and every ending giving the
+// operator's screen, cursor and terminal modes back.
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/pty_terminal.hpp"
+#include "support/temp_log.hpp"
+#include "support/viewer_logs.hpp"
+#include "support/viewer_screen.hpp"
+
+namespace e2e {
+namespace {
+
+using testing_support::NumberedRecords;
+using testing_support::TempDir;
+using testing_support::TempLog;
+
+using ViewerStartUp = ViewerTest;
+
+constexpr std::string_view kShareLine = "SHARE.EXE must be loaded to run Korvane on a network!\n";
+
+// What an operator's shell left on the terminal before the viewer started:
+// earlier output, then the command line, ended by Enter.
+void ShellBefore(PtyTerminal& term) {
+  term.WriteAsOperator("OPERATOR LINE 1\r\nOPERATOR LINE 2\r\n$ korvane CALLER\r\n");
+}
+
+std::string OpenFailure(const std::string& path) {
+  return "Unable to open " + path + " file\n\n" + std::string(kShareLine);
+}
+
+// The cells of two snapshots, leaving the cursor out.
+std::string CellDiff(Snapshot expected, const Snapshot& actual) {
+  expected.cursor = actual.cursor;
+  return SnapshotDiff(expected, actual);
+}
+
+// The twelve lines of the usage text; line 2 is the credit, whose wording is
+// the program's own.
+const std::vector<std::string> kUsageLines = {
+    "Korvane v1.2 PCBoard Caller Log Viewer",
+    "",
+    "",
+    "This program colorizes and displays a PCBoard 14.x CALLER log file",
+    "in reverse order, so most recent activity is shown first.",
+    "",
+    "Run it by typing:   Korvane <filename>",
+    "",
+    "Where <filename> is the name of the caller log to display.",
+    "",
+    "",
+    "",
+};
+constexpr std::size_t kCreditLine = 1;
+
+std::string TrimmedRight(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+TEST_F(ViewerStartUp, NoArgumentWritesTheUsageText) {
+  {
+    SCOPED_TRACE("standard output on the terminal: a cleared screen, the text from its top-left corner");
+    PtyTerminal term(25, 80);
+    ShellBefore(term);
+    Launch launch = ViewerLaunch({});
+    launch.output = Output::kTerminal;
+    term.Start(launch);
+    ExitStatus status;
+    ASSERT_TRUE(term.WaitExit(status));
+    EXPECT_EQ(status, ExitStatus::Exited(10));
+    EXPECT_FALSE(term.AltScreen());
+    for (std::size_t i = 0; i < kUsageLines.size(); ++i) {
+      SCOPED_TRACE("usage line " + std::to_string(i + 1));
+      std::string shown = TrimmedRight(term.Text(static_cast<int>(i)));
+      if (i == kCreditLine) {
+        EXPECT_NE(shown, "");
+      } else {
+        EXPECT_EQ(shown, kUsageLines[i]);
+      }
+    }
+    for (int row = static_cast<int>(kUsageLines.size()); row < 25; ++row) {
+      EXPECT_EQ(TrimmedRight(term.Text(row)), "") << "row " << row << "\n" << term.Picture();
+    }
+    EXPECT_EQ(term.Cursor(), (CursorState{12, 0, true}));
+  }
+  {
+    SCOPED_TRACE("standard output on a pipe: exactly the text, the operator's screen kept");
+    PtyTerminal term(25, 80);
+    ShellBefore(term);
+    const Snapshot before = term.Snap();
+    const std::string modes = term.Modes();
+    term.Start(ViewerLaunch({}));
+    ExitStatus status;
+    ASSERT_TRUE(term.WaitExit(status));
+    EXPECT_EQ(status, ExitStatus::Exited(10));
+    std::string expected;
+    for (std::size_t i = 0; i < kUsageLines.size(); ++i) {
+      if (i == kCreditLine) {
+        // Whatever the credit says, on one line of its own.
+        std::size_t start = expected.size();
+        std::size_t end = term.Stdout().find('\n', start);
+        ASSERT_NE(end, std::string::npos) << Escaped(term.Stdout());
+        std::string credit = term.Stdout().substr(start, end - start);
+        EXPECT_FALSE(credit.empty());
+        EXPECT_LE(credit.size(), 79u);
+        expected += credit;
+      } else {
+        expected += kUsageLines[i];
+      }
+      expected += '\n';
+    }
+    EXPECT_EQ(Escaped(term.Stdout()), Escaped(expected));
+    EXPECT_EQ(term.Stderr(), "");
+    EXPECT_EQ(CellDiff(before, term.Snap()), "");
+    EXPECT_TRUE(term.Cursor().visible);
+    EXPECT_EQ(term.Modes(), modes);
+  }
+}
+
+// The way to run a program as the unprivileged user nobody, or empty.
+std::vector<std::string> AsNobody() {
+  for (const char* tool : {"/usr/bin/setpriv", "/bin/setpriv"}) {
+    if (access(tool, X_OK) == 0) return {tool, "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+  }
+  for (const char* tool : {"/usr/sbin/runuser", "/sbin/runuser"}) {
+    if (access(tool, X_OK) == 0) return {tool, "-u", "nobody", "--"};
+  }
+  return {};
+}
+
+Launch WithPrefix(const std::vector<std::string>& prefix, std::vector<std::string> args) {
+  Launch launch = ViewerLaunch(std::move(args));
+  if (prefix.empty()) return launch;
+  std::vector<std::string> all(prefix.begin() + 1, prefix.end());
+  all.push_back(launch.program);
+  all.insert(all.end(), launch.args.begin(), launch.args.end());
+  launch.program = prefix.front();
+  launch.args = all;
+  return launch;
+}
+
+TEST_F(ViewerStartUp, LogThatCannotBeOpenedGivesTheOperatorsScreenBack) {
+  TempDir dir;
+  // Everyone may pass through the directory, so that only the file's own
+  // mode keeps the unprivileged user out.
+  ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
+  const std::string records = NumberedRecords(0, 30);
+  const std::string unreadable = dir.WriteFile("unreadable", records, 0000);
+  const std::string readable = dir.WriteFile("readable", records, 0644);
+  std::vector<std::string> prefix;
+  if (geteuid() == 0) {
+    prefix = AsNobody();
+    if (prefix.empty()) GTEST_SKIP() << "running as root and neither setpriv nor runuser is there to drop it";
+    // The same log with a readable mode opens for that user: the failure
+    // below comes from the mode alone.
+    PtyTerminal term(25, 80);
+    ASSERT_TRUE(StartViewer(term, WithPrefix(prefix, {readable}), ViewOf(NumberedLines(0, 30), 29)));
+    ASSERT_TRUE(QuitWithEsc(term));
+  }
+
+  struct Case {
+    std::string name;
+    std::string path;
+    std::vector<std::string> prefix;
+  };
+  const Case cases[] = {
+      {"a path that does not exist", dir.PathOf("no-such-log"), {}},
+      {"a file in a directory that does not exist", dir.PathOf("no-such-dir/CALLER"), {}},
+      {"a directory", dir.MakeDir("a-directory"), {}},
+      {"a FIFO with no writer", dir.MakeFifo("a-fifo"), {}},
+      {"/dev/zero", "/dev/zero", {}},
+      {"/dev/null", "/dev/null", {}},
+      {"an unreadable file (mode 000)", unreadable, prefix},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyTerminal term(25, 80);
+    ShellBefore(term);
+    const Snapshot before = term.Snap();
+    const std::string modes = term.Modes();
+    term.Start(WithPrefix(c.prefix, {c.path}));
+    ExitStatus status;
+    ASSERT_TRUE(term.WaitExit(status));
+    EXPECT_EQ(status, ExitStatus::Exited(1));
+    EXPECT_EQ(Escaped(term.Stdout()), Escaped(OpenFailure(c.path)));
+    EXPECT_EQ(term.Stderr(), "");
+    EXPECT_FALSE(term.AltScreen());
+    EXPECT_EQ(CellDiff(before, term.Snap()), "");
+    EXPECT_TRUE(term.Cursor().visible);
+    EXPECT_EQ(term.Modes(), modes);
+  }
+}
+
+TEST_F(ViewerStartUp, OpenFailureOnTheTerminalStaysOnTheOperatorsScreen) {
+  TempDir dir;
+  const std::string path = dir.PathOf("no-such-log");
+  PtyTerminal term(25, 80);
+  ShellBefore(term);
+  Launch launch = ViewerLaunch({path});
+  launch.output = Output::kTerminal;
+  term.Start(launch);
+  ExitStatus status;
+  ASSERT_TRUE(term.WaitExit(status));
+  EXPECT_EQ(status, ExitStatus::Exited(1));
+  EXPECT_FALSE(term.AltScreen());
+  // The operator's lines, then the messages from where the cursor stood.
+  EXPECT_EQ(TrimmedRight(term.Text(0)), "OPERATOR LINE 1") << term.Picture();
+  EXPECT_EQ(TrimmedRight(term.Text(1)), "OPERATOR LINE 2");
+  EXPECT_EQ(TrimmedRight(term.Text(2)), "$ korvane CALLER");
+  std::string first = "Unable to open " + path + " file";
+  ASSERT_LE(first.size(), 80u) << "the temporary directory's path is too long for one row";
+  EXPECT_EQ(TrimmedRight(term.Text(3)), first);
+  EXPECT_EQ(TrimmedRight(term.Text(4)), "");
+  EXPECT_EQ(TrimmedRight(term.Text(5)), "SHARE.EXE must be loaded to run Korvane on a network!");
+  EXPECT_EQ(term.Cursor(), (CursorState{6, 0, true}));
+}
+
+TEST_F(ViewerStartUp, PathIsUsedAndPrintedExactlyAsTyped) {
+  struct Case {
+    std::string name;
+    std::string file;
+    std::vector<std::string> extra;  // further arguments, which are ignored
+  };
+  const Case cases[] = {
+      {"printf conversions", "log%s%n%d%%%x", {}},
+      {"spaces", " caller  log ", {}},
+      {"bytes that are not UTF-8", "caller\xff\xfe\x80log\xc3", {}},
+      {"control characters", "caller\ttab\x1b[31mred", {}},
+      {"further arguments", "first-log", {"second-log", "%s"}},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.PathOf(c.file);
+    {
+      SCOPED_TRACE("missing: the message names it byte for byte");
+      PtyTerminal term(25, 80);
+      std::vector<std::string> args = {path};
+      args.insert(args.end(), c.extra.begin(), c.extra.end());
+      term.Start(ViewerLaunch(args));
+      ExitStatus status;
+      ASSERT_TRUE(term.WaitExit(status));
+      EXPECT_EQ(status, ExitStatus::Exited(1));
+      EXPECT_EQ(Escaped(term.Stdout()), Escaped(OpenFailure(path)));
+    }
+    {
+      SCOPED_TRACE("present: the log under that name is shown");
+      dir.WriteFile(c.file, NumberedRecords(0, 25));
+      PtyTerminal term(25, 80);
+      std::vector<std::string> args = {path};
+      args.insert(args.end(), c.extra.begin(), c.extra.end());
+      ASSERT_TRUE(StartViewer(term, ViewerLaunch(args), ViewOf(NumberedLines(0, 25), 24)));
+      ASSERT_TRUE(QuitWithEsc(term));
+      EXPECT_EQ(term.Stdout(), "");
+    }
+  }
+}
+
+// One cell the Loading window must show.
+struct LoadingCell {
+  int row;
+  int col;
+  std::string text;
+  int attr;
+};
+
+std::vector<LoadingCell> LoadingWindowCells() {
+  std::vector<LoadingCell> cells;
+  auto put = [&cells](int row, int col, std::string text, int attr) { cells.push_back({row, col, std::move(text), attr}); };
+  put(11, 26, "\u2552", 0x5E);
+  put(11, 53, "\u2555", 0x5E);
+  put(13, 26, "\u2558", 0x5E);
+  put(13, 53, "\u255B", 0x5E);
+  put(12, 26, "\u2502", 0x5E);
+  put(12, 53, "\u2502", 0x5E);
+  for (int col = 27; col <= 52; ++col) {
+    put(11, col, "\u2550", 0x5E);
+    put(13, col, "\u2550", 0x5E);
+  }
+  const std::string loading = "L o a d i n g";
+  for (int col = 27; col <= 52; ++col) {
+    bool text = col >= 33 && col <= 45;
+    put(12, col, text ? loading.substr(static_cast<std::size_t>(col - 33), 1) : " ", text ? 0xDF : 0x5F);
+  }
+  // The shadow over the blank viewport: two columns right, one row below.
+  for (int row = 12; row <= 13; ++row) {
+    put(row, 54, " ", 0x08);
+    put(row, 55, " ", 0x08);
+  }
+  for (int col = 28; col <= 55; ++col) put(14, col, " ", 0x08);
+  // Not shadow: the cells just outside it stay the viewport's blanks on black.
+  put(11, 54, " ", 0x07);
+  put(14, 27, " ", 0x07);
+  put(15, 40, " ", 0x07);
+  return cells;
+}
+
+TEST_F(ViewerStartUp, LoadingWindowIsShownWhileTheLogLoads) {
+  // The window stands between two updates of the screen only; the emulator
+  // takes the output a byte at a time and every moment it shows the word is
+  // compared with the whole window.
+  TempLog log(NumberedRecords(0, 700));
+  const std::vector<LoadingCell> cells = LoadingWindowCells();
+  PtyTerminal term(25, 80);
+  bool seen = false;
+  std::string closest;
+  std::size_t fewest = cells.size() + 1;
+  term.Watch(1, [&] {
+    if (seen || term.Text(12, 33, 45) != "L o a d i n g") return;
+    std::string wrong;
+    std::size_t count = 0;
+    for (const LoadingCell& cell : cells) {
+      TermCell shown = term.Cell(cell.row, cell.col);
+      if (LooksLike(shown, cell.text, cell.attr)) continue;
+      ++count;
+      wrong += "(" + std::to_string(cell.row) + ", " + std::to_string(cell.col) + "): " + Describe(shown) +
+               ", want " + Want(cell.text, cell.attr) + "\n";
+    }
+    if (count == 0) seen = true;
+    if (count < fewest) {
+      fewest = count;
+      closest = wrong + term.Picture();
+    }
+  });
+  ASSERT_TRUE(StartViewer(term, ViewerLaunch({log.Path()}), ViewOf(NumberedLines(50, 650), 649)));
+  term.Watch(1, {});
+  EXPECT_TRUE(seen) << (closest.empty() ? "the word \"L o a d i n g\" was never on row 12, columns 33 to 45\n"
+                                        : "closest moment, " + std::to_string(fewest) + " cells wrong:\n" + closest);
+  ASSERT_TRUE(QuitWithEsc(term));
+}
+
+TEST_F(ViewerStartUp, LoadsTheNewest650Records) {
+  struct Case {
+    std::string name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"exactly 650 records", NumberedRecords(0, 650)},
+      {"700 records", NumberedRecords(0, 700)},
+      {"700 records after 5 stray bytes", std::string("\r\n\x1a\0\x01", 5) + NumberedRecords(0, 700)},
+      {"the sample log (910 records)", ReadWholeFile(SampleLogPath())},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_GE(c.bytes.size(), 650u * 64);
+    TempLog log(c.bytes);
+    const std::vector<std::string> lines = TailLines(c.bytes);
+    ASSERT_EQ(lines.size(), 650u);
+    PtyTerminal term(25, 80);
+    ASSERT_TRUE(StartViewer(term, ViewerLaunch({log.Path()}), ViewOf(lines, 649)));
+    // End: the oldest loaded line on the viewport's last row, screen row 21.
+    term.SendKeys("\x1b[F");
+    ASSERT_TRUE(WaitForView(term, ViewOf(lines, 18), "the oldest 19 lines after End"));
+    EXPECT_EQ(term.Text(21, 8, 71), RowOf(lines[0]));
+    ASSERT_TRUE(QuitWithEsc(term));
+  }
+}
+
+TEST_F(ViewerStartUp, RunLeavesTheLogAndTheHomeDirectoryAsTheyWere) {
+  TempLog log(NumberedRecords(0, 700));
+  // An old time, which any write, truncation or touch would change.
+  log.SetModTime(timespec{631152000, 123456789});
+  const std::string bytes = log.Contents();
+  const timespec modified = log.ModTime();
+  TempDir home;
+  PtyTerminal term(25, 80);
+  Launch launch = ViewerLaunch({log.Path()});
+  launch.env = {{"HOME", home.Path()}, {"XDG_CONFIG_HOME", home.Path()}, {"XDG_CACHE_HOME", home.Path()}};
+  const std::vector<std::string> lines = NumberedLines(50, 650);
+  ASSERT_TRUE(StartViewer(term, launch, ViewOf(lines, 649)));
+  // A little of everything: moves, a search, a repeat, Help and About.
+  term.SendKeys("\x1b[B\x1b[6~");
+  ASSERT_TRUE(WaitForView(term, ViewOf(lines, 630), "a line and a page down"));
+  term.SendKeys("\x1b" "f");
+  ASSERT_TRUE(term.WaitFor("the search field", [&] { return term.Cursor() == CursorState{12, 29, true}; }));
+  term.SendKeys("record 000100\r");
+  ASSERT_TRUE(term.WaitFor("the found line", [&] { return ViewRow(term, 9) == RowOf(lines[50]); }));
+  term.SendKeys("\x1bOP");
+  ASSERT_TRUE(term.WaitFor("Help", [&] { return term.FindRow("H E L P") >= 0; }));
+  term.SendKeys("x");
+  term.SendKeys("\x1b" "a");
+  ASSERT_TRUE(term.WaitFor("About", [&] { return term.FindRow("About Korvane") >= 0; }));
+  term.SendKeys("x");
+  ASSERT_TRUE(term.WaitFor("About closed", [&] { return term.FindRow("About Korvane") < 0; }));
+  ASSERT_TRUE(QuitWithEsc(term));
+
+  EXPECT_TRUE(log.Contents() == bytes) << "the log's bytes changed";
+  const timespec after = log.ModTime();
+  EXPECT_EQ(after.tv_sec, modified.tv_sec);
+  EXPECT_EQ(after.tv_nsec, modified.tv_nsec);
+  EXPECT_TRUE(std::filesystem::is_empty(home.Path())) << "the viewer wrote into its home directory";
+}
+
+TEST_F(ViewerStartUp, EveryEndingGivesTheOperatorsScreenBack) {
+  struct Case {
+    std::string name;
+    std::string keys;  // sent to end it, or empty
+    int signal;        // sent to end it, or 0
+    ExitStatus status;
+  };
+  const Case cases[] = {
+      {"Esc", "\x1b", 0, ExitStatus::Exited(0)},
+      {"Alt-X", "\x1bx", 0, ExitStatus::Exited(0)},
+      {"Alt-X with the letter in capitals", "\x1bX", 0, ExitStatus::Exited(0)},
+      {"SIGTERM", "", SIGTERM, ExitStatus::Exited(128 + SIGTERM)},
+      {"SIGHUP", "", SIGHUP, ExitStatus::Exited(128 + SIGHUP)},
+  };
+  TempLog log(NumberedRecords(0, 100));
+  const std::vector<std::string> lines = NumberedLines(0, 100);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyTerminal term(25, 80);
+    ShellBefore(term);
+    const Snapshot before = term.Snap();
+    const std::string modes = term.Modes();
+    ASSERT_TRUE(StartViewer(term, ViewerLaunch({log.Path()}), ViewOf(lines, 99)));
+    EXPECT_TRUE(term.AltScreen());
+    EXPECT_EQ(term.FindRow("OPERATOR"), -1);
+    EXPECT_FALSE(term.Cursor().visible);
+    if (!c.keys.empty()) term.SendKeys(c.keys);
+    if (c.signal != 0) term.SendSignal(c.signal);
+    ExitStatus status;
+    ASSERT_TRUE(term.WaitExit(status));
+    EXPECT_EQ(status, c.status);
+    EXPECT_FALSE(term.AltScreen());
+    EXPECT_EQ(CellDiff(before, term.Snap()), "") << term.Picture();
+    EXPECT_TRUE(term.Cursor().visible);
+    EXPECT_EQ(term.Modes(), modes);
+    EXPECT_EQ(term.Stdout(), "");
+    EXPECT_EQ(term.Stderr(), "");
+    if (c.signal == 0) {
+      // CR LF LF at the cursor the operator's command line left.
+      EXPECT_EQ(term.Cursor(), (CursorState{5, 0, true}));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace e2e
