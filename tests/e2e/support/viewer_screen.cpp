@@ -62,8 +62,13 @@ std::vector<std::string> ViewOf(const std::vector<std::string>& lines, int top) 
   return rows;
 }
 
+bool FrameDrawn(const PtyTerminal& term) {
+  TermCell corner = term.Cell(24, 79);
+  return corner.text != " " && corner.bg == Colour::Indexed(4);
+}
+
 bool ShowsView(const PtyTerminal& term, const std::vector<std::string>& rows) {
-  if (term.Cell(24, 79).text != "\u255D") return false;
+  if (!FrameDrawn(term)) return false;
   for (int r = 0; r < kViewRows; ++r) {
     if (ViewRow(term, r) != rows[static_cast<std::size_t>(r)]) return false;
     for (int c = 0; c < kViewCols; ++c) {

@@ -57,8 +57,11 @@ inline const std::string kBlankRow(kViewCols, ' ');
 // index falls outside lines are blank. lines[0] is the oldest loaded line.
 std::vector<std::string> ViewOf(const std::vector<std::string>& lines, int top);
 
+// The frame's last cell, its bottom-right corner, is drawn on blue: the
+// screen has been drawn to its end at least once.
+bool FrameDrawn(const PtyTerminal& term);
 // The viewport holds rows, every cell drawn (none in the terminal's default
-// background), and the frame's last corner is drawn.
+// background), and the frame is drawn.
 bool ShowsView(const PtyTerminal& term, const std::vector<std::string>& rows);
 // The rows that differ, each as "row r: want ... / shown ...".
 std::string ViewDiff(const PtyTerminal& term, const std::vector<std::string>& rows);
