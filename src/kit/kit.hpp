@@ -144,6 +144,7 @@ class Kit {
   void DrawFrame(const Rect& rect, const BorderChars& chars, Attr borderAttr, Attr interiorAttr,
                  bool bordered);
   void PutChar(std::uint8_t ch);
+  void ShiftRows(int firstRow, int lastRow, bool up);
 
   Device& device_;
   Screen screen_;

@@ -7,31 +7,28 @@
 
 namespace kit {
 
-void Kit::ScrollUp(int firstRow, int lastRow) {
+// Moves rows first..last of the active window's interior one row up
+// (towards row first) or down; the row left empty becomes blanks in the
+// window's text attribute.
+void Kit::ShiftRows(int firstRow, int lastRow, bool up) {
   if (windows_.empty()) return;
   const Window& w = Active();
   firstRow = std::max(firstRow, 0);
   lastRow = std::min(lastRow, w.Height() - 1);
   if (firstRow > lastRow) return;
   const Rect& in = w.interior;
-  for (int row = firstRow; row < lastRow; ++row)
+  const int step = up ? 1 : -1;
+  const int from = up ? firstRow : lastRow;
+  const int emptied = up ? lastRow : firstRow;
+  for (int row = from; row != emptied; row += step)
     for (int col = in.left; col <= in.right; ++col)
-      screen_.At(in.top + row, col) = screen_.At(in.top + row + 1, col);
-  for (int col = in.left; col <= in.right; ++col) screen_.At(in.top + lastRow, col) = Cell{' ', w.textAttr};
+      screen_.At(in.top + row, col) = screen_.At(in.top + row + step, col);
+  for (int col = in.left; col <= in.right; ++col) screen_.At(in.top + emptied, col) = Cell{' ', w.textAttr};
 }
 
-void Kit::ScrollDown(int firstRow, int lastRow) {
-  if (windows_.empty()) return;
-  const Window& w = Active();
-  firstRow = std::max(firstRow, 0);
-  lastRow = std::min(lastRow, w.Height() - 1);
-  if (firstRow > lastRow) return;
-  const Rect& in = w.interior;
-  for (int row = lastRow; row > firstRow; --row)
-    for (int col = in.left; col <= in.right; ++col)
-      screen_.At(in.top + row, col) = screen_.At(in.top + row - 1, col);
-  for (int col = in.left; col <= in.right; ++col) screen_.At(in.top + firstRow, col) = Cell{' ', w.textAttr};
-}
+void Kit::ScrollUp(int firstRow, int lastRow) { ShiftRows(firstRow, lastRow, true); }
+
+void Kit::ScrollDown(int firstRow, int lastRow) { ShiftRows(firstRow, lastRow, false); }
 
 void Kit::ClearInterior(Attr attr) {
   if (windows_.empty()) return;
