@@ -41,6 +41,23 @@ std::string Want(std::string_view text, int attr) {
   return "'" + std::string(text) + "' in " + hex + " (" + Describe(PcCell(std::string(text), attr)) + ")";
 }
 
+testing::AssertionResult ShowsText(const PtyTerminal& term, int row, int col, std::string_view text, int attr) {
+  int at = col;
+  for (std::size_t i = 0; i < text.size(); ++at) {
+    // One UTF-8 sequence: a lead byte and its continuation bytes.
+    std::size_t length = 1;
+    while (i + length < text.size() && (static_cast<unsigned char>(text[i + length]) & 0xC0) == 0x80) ++length;
+    std::string_view glyph = text.substr(i, length);
+    i += length;
+    TermCell shown = term.Cell(row, at);
+    if (!LooksLike(shown, glyph, attr)) {
+      return testing::AssertionFailure() << "(" << row << ", " << at << "): " << Describe(shown) << ", want "
+                                         << Want(glyph, attr);
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
 std::string ViewRow(const PtyTerminal& term, int r) {
   return term.Text(kViewTop + r, kViewLeft, kViewLeft + kViewCols - 1);
 }

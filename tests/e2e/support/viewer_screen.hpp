@@ -47,6 +47,9 @@ bool LooksLike(const TermCell& shown, std::string_view text, int attr);
 // "'A' in 1F", for failure messages.
 std::string Want(std::string_view text, int attr);
 
+// The cells from (row, col) on show text (UTF-8, one character a cell) in attr.
+testing::AssertionResult ShowsText(const PtyTerminal& term, int row, int col, std::string_view text, int attr);
+
 // Viewport row r (0 to 18) as UTF-8.
 std::string ViewRow(const PtyTerminal& term, int r);
 // What a viewport row holding a line of ASCII text shows: a blank, the
