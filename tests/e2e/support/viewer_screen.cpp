@@ -65,7 +65,10 @@ std::string ViewRow(const PtyTerminal& term, int r) {
 std::string RowOf(std::string_view text) {
   std::string row = " ";
   row += text;
-  row.resize(kViewCols, ' ');
+  // Padded by characters, not bytes: a glyph may take several.
+  int cells = 0;
+  for (char ch : row) cells += (static_cast<unsigned char>(ch) & 0xC0) != 0x80 ? 1 : 0;
+  if (cells < kViewCols) row.append(static_cast<std::size_t>(kViewCols - cells), ' ');
   return row;
 }
 

@@ -52,8 +52,8 @@ testing::AssertionResult ShowsText(const PtyTerminal& term, int row, int col, st
 
 // Viewport row r (0 to 18) as UTF-8.
 std::string ViewRow(const PtyTerminal& term, int r);
-// What a viewport row holding a line of ASCII text shows: a blank, the
-// text, blanks to the 64th column.
+// What a viewport row holding a line shows: a blank, the text (UTF-8, one
+// character a cell), blanks to the 64th column.
 std::string RowOf(std::string_view text);
 inline const std::string kBlankRow(kViewCols, ' ');
 // The 19 rows with line top on row 0 and line top - r on row r; rows whose
