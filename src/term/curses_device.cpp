@@ -444,6 +444,14 @@ OpenResult OpenCursesDevice(std::string_view programName) {
     keypad(stdscr, FALSE);
     idlok(stdscr, TRUE);
     scrollok(stdscr, FALSE);
+    // Until it has once left program mode and come back, curses writes its
+    // output a piece at a time, one write after every cursor movement:
+    // dozens of writes per present, each one waking the terminal, which may
+    // show the frame half drawn. One round trip now, before anything is
+    // drawn, makes every present a single write (a switch out of the
+    // alternate screen and back is its price).
+    endwin();
+    doupdate();
 
     // COLORS and COLOR_PAIRS are known only once colours are started.
     d->mode = ChooseColourMode(has_colors() ? TermNumber("colors") : 0, std::getenv("NO_COLOR"));

@@ -256,6 +256,20 @@ kit::Screen AllCharacters() {
   return screen;
 }
 
+// Child side: the write calls this process has made so far, as the kernel
+// counts them; -1 when it does not say.
+long WriteCalls() {
+  std::FILE* io = std::fopen("/proc/self/io", "r");
+  if (io == nullptr) return -1;
+  long calls = -1;
+  std::array<char, 128> line{};
+  while (std::fgets(line.data(), static_cast<int>(line.size()), io) != nullptr) {
+    if (std::sscanf(line.data(), "syscw: %ld", &calls) == 1) break;
+  }
+  std::fclose(io);
+  return calls;
+}
+
 int OpenOrRefuse() {
   term::OpenResult opened = term::OpenCursesDevice("Korvane");
   if (!opened.device) {
@@ -502,6 +516,42 @@ TEST(CursesDevice, PresentSendsOnlyWhatChanged) {
   EXPECT_NE(std::string::npos, scrolled.find("line 19 of the log"));
   EXPECT_EQ(std::string::npos, scrolled.find("line 10 of the log"));
   EXPECT_LT(scrolled.size(), 400u);
+}
+
+// A present reaches the terminal in one write, however many places on the
+// screen it touches, so that the terminal never shows half of it.
+TEST(CursesDevice, EachPresentIsOneWrite) {
+  PtyChild child({}, [] {
+    term::OpenResult opened = term::OpenCursesDevice("Korvane");
+    if (!opened.device) return 99;
+    term::CursesDevice& device = *opened.device;
+    kit::Screen screen = ViewerLikeScreen(0);
+    device.Present(screen, kit::Cursor{});
+    struct Case {
+      std::string_view name;
+      std::function<void(kit::Screen&)> change;
+    };
+    const Case cases[] = {
+        {"scrolled", [](kit::Screen& s) { s = ViewerLikeScreen(1); }},
+        {"a cell on every row",
+         [](kit::Screen& s) {
+           for (int row = 0; row < kit::kScreenRows; ++row) s.At(row, 3 * row) = kit::Cell{'#', 0x4E};
+         }},
+    };
+    std::string counts;
+    for (const Case& c : cases) {
+      c.change(screen);
+      long before = WriteCalls();
+      device.Present(screen, kit::Cursor{});
+      long after = WriteCalls();
+      counts += std::string(c.name) + ": " + std::to_string(before < 0 ? -1 : after - before) + "\n";
+    }
+    Report(counts);
+    return 0;
+  });
+  EXPECT_EQ(0, ExitCode(child.WaitExit()));
+  if (child.report.find("-1") != std::string::npos) GTEST_SKIP() << "no write count from the kernel";
+  EXPECT_EQ("scrolled: 1\na cell on every row: 1\n\n", child.report);
 }
 
 TEST(CursesDevice, NoByteOfTheScreenReachesTheTerminalAsAControlCharacter) {
