@@ -65,6 +65,12 @@ void ExpectRow(const PtyTerminal& term, int row, int first, const std::string& t
                         interiorAttr));
 }
 
+// The window's last cell to be drawn, the shadow's bottom-right one, is there.
+bool ShadowDrawn(const PtyTerminal& term) {
+  TermCell last = term.Cell(20, 70);
+  return LooksLike(last, last.text, 0x08);
+}
+
 class HelpAboutRun {
  public:
   explicit HelpAboutRun(PtyTerminal& term) : term_(term), log_(NumberedRecords(0, 100)), lines_(NumberedLines(0, 100)) {}
@@ -92,7 +98,8 @@ TEST_F(ViewerHelpAbout, HelpShowsTheKeys) {
     SCOPED_TRACE(c.name);
     term.SendKeys(c.keys);
     ASSERT_TRUE(term.WaitFor("the Help window", [&] {
-      return term.Text(6, 31, 47) == "-=-  H E L P  -=-" && term.Text(18, 24, 54) == kHelpPrompt;
+      return term.Text(6, 31, 47) == "-=-  H E L P  -=-" && term.Text(18, 24, 54) == kHelpPrompt &&
+             ShadowDrawn(term);
     }));
     ExpectFrame(term, 0x2E, 0x2F);
     ExpectRow(term, 6, 31, "-=-  H E L P  -=-", 0x2F, 0x2F);
@@ -123,7 +130,8 @@ TEST_F(ViewerHelpAbout, AboutShowsTheProgram) {
   const Snapshot before = term.Snap();
   term.SendKeys("\x1b" "a");
   ASSERT_TRUE(term.WaitFor("the About window", [&] {
-    return term.Text(6, 28, 50) == "-=-  About Korvane  -=-" && term.Text(16, 20, 57) == kAboutPrompt;
+    return term.Text(6, 28, 50) == "-=-  About Korvane  -=-" && term.Text(16, 20, 57) == kAboutPrompt &&
+           ShadowDrawn(term);
   }));
   ExpectFrame(term, 0x31, 0x3F);
   ExpectRow(term, 6, 28, "-=-  About Korvane  -=-", 0x3E, 0x3F);

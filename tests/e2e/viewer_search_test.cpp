@@ -197,8 +197,9 @@ TEST_F(ViewerSearch, FoundLinesAreBarsOnTheMiddleRowAndRepeatsWalkTowardsOlderLi
   // Typed in capitals, with a slip taken back; found in any case.
   ASSERT_TRUE(OpenSearch(term, "\x1b" "f"));
   term.SendKeys("MARX\x7fK");
-  ASSERT_TRUE(term.WaitFor("MARK in the field", [&] { return term.Text(12, 29, 33) == "MARK "; }));
-  EXPECT_EQ(term.Cursor(), (CursorState{12, 33, true}));
+  ASSERT_TRUE(term.WaitFor("MARK in the field, the cursor after it", [&] {
+    return term.Text(12, 29, 33) == "MARK " && term.Cursor() == CursorState{12, 33, true};
+  }));
   term.SendKeys("\r");
   ASSERT_TRUE(WaitForFound(term, lines, 99, kMiddleRow, "line 90 found on screen row 12"));
   EXPECT_EQ(term.Text(12, 8, 71), RowOf(lines[90]));
