@@ -10,7 +10,9 @@
 #include "term/curses_device.hpp"
 
 int main(int argc, char** argv) {
-  std::setlocale(LC_ALL, "");
+  // Only the character set matters (UTF-8 or not, a glyph's width); taking
+  // the other categories too cost about half a millisecond of every start.
+  std::setlocale(LC_CTYPE, "");
   int code = 0;
   try {
     term::OpenResult opened = term::OpenCursesDevice("Korvane");
