@@ -68,7 +68,8 @@ class BoardWriter {
   BoardWriter(const BoardWriter&) = delete;
   BoardWriter& operator=(const BoardWriter&) = delete;
 
-  // Records written so far: record numbers below this are in the log.
+  // Records written so far: record numbers below this are in the log, and
+  // this one may be on its way.
   std::int64_t Written() const { return next_.load(); }
   std::int64_t Rotations() const { return rotations_.load(); }
 
@@ -165,9 +166,10 @@ TEST_F(ViewerGrowingLog, EveryStartShowsWholeConsecutiveRecordsWhileTheBoardAppe
     });
     ASSERT_TRUE(consecutive) << wrong;
     const std::int64_t after = writer.Written();
-    // The newest record on row 0: one written before the start at the latest.
+    // The newest record on row 0: one written before the start at the
+    // latest, and none beyond the one being written when the rows were read.
     EXPECT_GE(top, before - 1);
-    EXPECT_LT(top, after);
+    EXPECT_LE(top, after);
     grownDuringRuns += after - before;
     ASSERT_TRUE(QuitWithEsc(term));
   }
