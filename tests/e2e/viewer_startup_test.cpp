@@ -446,5 +446,85 @@ TEST_F(ViewerStartUp, EveryEndingGivesTheOperatorsScreenBack) {
   }
 }
 
+TEST_F(ViewerStartUp, TerminalsTheKitCannotUseAreRefused) {
+  TempLog log(NumberedRecords(0, 100));
+  const std::string tooSmall = "\nScreen must be at least 80 columns by 25 rows -- exiting!\a\n";
+  const std::string noTerminal = "\nNo usable terminal -- exiting!\a\n";
+  struct Case {
+    std::string name;
+    int rows;
+    int cols;
+    std::string term;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"79 columns", 25, 79, "xterm-256color", tooSmall},
+      {"24 rows", 24, 80, "xterm-256color", tooSmall},
+      {"a terminal type curses does not know", 25, 80, "korvane-no-such-terminal", noTerminal},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyTerminal term(c.rows, c.cols);
+    ShellBefore(term);
+    const Snapshot before = term.Snap();
+    const std::string modes = term.Modes();
+    Launch launch = ViewerLaunch({log.Path()});
+    launch.term = c.term;
+    term.Start(launch);
+    ExitStatus status;
+    ASSERT_TRUE(term.WaitExit(status));
+    EXPECT_EQ(status, ExitStatus::Exited(255));
+    EXPECT_EQ(Escaped(term.Stderr()), Escaped(c.message));
+    EXPECT_EQ(term.Stdout(), "");
+    EXPECT_EQ(SnapshotDiff(before, term.Snap()), "");
+    EXPECT_FALSE(term.AltScreenUsed());
+    EXPECT_EQ(term.Modes(), modes);
+  }
+  {
+    SCOPED_TRACE("no controlling terminal");
+    DetachedRun run;
+    ASSERT_TRUE(RunWithoutTerminal(ViewerLaunch({log.Path()}), run));
+    EXPECT_EQ(run.status, ExitStatus::Exited(255));
+    EXPECT_EQ(Escaped(run.err), Escaped(noTerminal));
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+TEST_F(ViewerStartUp, TerminalWithoutAlternateScreenIsDrawnOverAndKeepsTheLastScreen) {
+  TempLog log(NumberedRecords(0, 100));
+  const std::vector<std::string> lines = NumberedLines(0, 100);
+  PtyTerminal term(25, 80);
+  ShellBefore(term);
+  const std::string modes = term.Modes();
+  Launch launch = ViewerLaunch({log.Path()});
+  launch.term = "vt100";
+  term.Start(launch);
+  // No colours on a vt100: the rows are awaited by their text alone.
+  auto rowsShown = [&](int top) {
+    if (term.Text(0, 12, 65) != " -=- Korvane v1.2 PCBoard 14.5A Caller Log Viewer -=- ") return false;
+    if (term.FindRow("L o a d i n g") >= 0) return false;
+    const std::vector<std::string> rows = ViewOf(lines, top);
+    for (int r = 0; r < kViewRows; ++r) {
+      if (ViewRow(term, r) != rows[static_cast<std::size_t>(r)]) return false;
+    }
+    return true;
+  };
+  ASSERT_TRUE(term.WaitFor("the newest lines over the operator's screen", [&] { return rowsShown(99); }));
+  EXPECT_EQ(term.Stdout(), "Unable to save video screen\n");
+  EXPECT_FALSE(term.AltScreen());
+  term.SendKeys("\x1b[B");
+  ASSERT_TRUE(term.WaitFor("one line down", [&] { return rowsShown(98); }));
+  term.SendKeys("\x1b");
+  ExitStatus status;
+  ASSERT_TRUE(term.WaitExit(status));
+  EXPECT_EQ(status, ExitStatus::Exited(0));
+  EXPECT_FALSE(term.AltScreenUsed());
+  // Nothing to put back: the viewer's last screen stays, the cursor shown again.
+  EXPECT_TRUE(rowsShown(98)) << term.Picture();
+  EXPECT_EQ(term.FindRow("OPERATOR"), -1);
+  EXPECT_TRUE(term.Cursor().visible);
+  EXPECT_EQ(term.Modes(), modes);
+}
+
 }  // namespace
 }  // namespace e2e
