@@ -1,7 +1,9 @@
 // The Help and About windows in a real terminal: their frames, texts, colours
 // and shadows, and any key closing them, used up, with every cell of the
 // screen put back as it was, a found line's bar included.
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -119,6 +121,46 @@ TEST_F(ViewerHelpAbout, HelpShowsTheKeys) {
     EXPECT_FALSE(term.Cursor().visible);
     term.SendKeys(" ");
     ASSERT_TRUE(WaitForScreen(term, before, "the screen before Help"));
+  }
+  ASSERT_TRUE(QuitWithEsc(term));
+}
+
+TEST_F(ViewerHelpAbout, WindowsGrowOpenFromTheirCentre) {
+  // From the centre cell (12, 39) each step takes the edges one row up and
+  // down and two columns out, each stopping at its place: the top-left
+  // corner passes (11, 37), (10, 35), ... (5, 25), then along row 5 to (5, 11).
+  std::vector<std::pair<int, int>> corners;
+  for (int k = 1; k <= 14; ++k) corners.emplace_back(std::max(12 - k, 5), std::max(39 - 2 * k, 11));
+  struct Case {
+    std::string name;
+    std::string keys;
+    int borderAttr;
+    std::string close;
+  };
+  const Case cases[] = {{"Help", "\x1bOP", 0x2E, "\x1b"}, {"About", "\x1b" "a", 0x31, "\x1b"}};
+  PtyTerminal term(25, 80);
+  HelpAboutRun run(term);
+  ASSERT_TRUE(run.Start());
+  const Snapshot before = term.Snap();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<bool> seen(corners.size(), false);
+    term.Watch(1, [&] {
+      for (std::size_t i = 0; i < corners.size(); ++i) {
+        if (!seen[i]) seen[i] = LooksLike(term.Cell(corners[i].first, corners[i].second), "\u250C", c.borderAttr);
+      }
+    });
+    term.SendKeys(c.keys);
+    ASSERT_TRUE(term.WaitFor("the window fully open", [&] {
+      return (term.Text(18, 24, 54) == kHelpPrompt || term.Text(16, 20, 57) == kAboutPrompt) && ShadowDrawn(term);
+    }));
+    term.Watch(1, {});
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+      EXPECT_TRUE(seen[i]) << "step " << i + 1 << ": no corner at (" << corners[i].first << ", "
+                           << corners[i].second << ")";
+    }
+    term.SendKeys(c.close);
+    ASSERT_TRUE(WaitForScreen(term, before, "the screen as before"));
   }
   ASSERT_TRUE(QuitWithEsc(term));
 }

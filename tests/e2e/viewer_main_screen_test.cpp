@@ -209,6 +209,46 @@ TEST_F(ViewerNavigation, MovementKeysMoveTheViewInEveryForm) {
   ASSERT_TRUE(QuitWithEsc(term));
 }
 
+TEST_F(ViewerNavigation, PagesAreSeenToRollARowAtATime) {
+  // The emulator takes the output a byte at a time; row 0 must show each
+  // line that passes it, in turn, not jump to the end of the page.
+  TempLog log(NumberedRecords(0, 60));
+  const std::vector<std::string> lines = NumberedLines(0, 60);
+  PtyTerminal term(25, 80);
+  ASSERT_TRUE(StartViewer(term, ViewerLaunch({log.Path()}), ViewOf(lines, 59)));
+  struct Page {
+    std::string name;
+    std::string keys;
+    int from;
+    int to;
+  };
+  const Page pages[] = {{"PgDn", "\x1b[6~", 59, 41}, {"PgUp", "\x1b[5~", 41, 59}};
+  for (const Page& page : pages) {
+    SCOPED_TRACE(page.name);
+    const int step = page.to < page.from ? -1 : 1;
+    std::vector<int> expected;
+    std::vector<std::string> rows;
+    for (int line = page.from + step; line != page.to + step; line += step) {
+      expected.push_back(line);
+      rows.push_back(RowOf(lines[static_cast<std::size_t>(line)]));
+    }
+    std::vector<int> seen;  // the lines row 0 showed whole, in order, each once
+    term.Watch(1, [&] {
+      std::string row = ViewRow(term, 0);
+      for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (row != rows[i]) continue;
+        if (seen.empty() || seen.back() != expected[i]) seen.push_back(expected[i]);
+        return;
+      }
+    });
+    term.SendKeys(page.keys);
+    ASSERT_TRUE(WaitForView(term, ViewOf(lines, page.to), "the page's last view"));
+    term.Watch(1, {});
+    EXPECT_EQ(seen, expected);
+  }
+  ASSERT_TRUE(QuitWithEsc(term));
+}
+
 TEST_F(ViewerNavigation, KeysOutsideTheTableDoNothing) {
   struct Key {
     std::string name;

@@ -128,8 +128,9 @@ TEST_F(ViewerSearch, SearchWindowAsksForTheTextWithTheCursorInTheField) {
     EXPECT_EQ(term.Cell(17, 18), before.At(17, 18)) << "left of the bottom strip";
 
     // Typed text fills the field in white on black; Backspace takes the last
-    // character back; the 21st character does not go in.
-    term.SendKeys("abcdefghijklmnopqrsX\x7ftuvw");
+    // character back; Tab, arrows and function keys do nothing there; the
+    // 21st character does not go in.
+    term.SendKeys("abcdefghijklmnopqrsX\x7f\t\x1b[D\x1b[A\x1bOQ\x1b[6~tuvw");
     ASSERT_TRUE(term.WaitFor("twenty characters in the field", [&] {
       return term.Text(12, 28, 49) == "[abcdefghijklmnopqrst]";
     }));
@@ -186,6 +187,25 @@ testing::AssertionResult ShowsNotFound(const PtyTerminal& term, const Snapshot& 
     }
   }
   return testing::AssertionSuccess();
+}
+
+TEST_F(ViewerSearch, RepeatBeforeAnySearchShowsNotFound) {
+  const std::vector<std::string> lines = SearchLines();
+  TempLog log(LogOf(lines));
+  PtyTerminal term(25, 80);
+  ASSERT_TRUE(StartViewer(term, ViewerLaunch({log.Path()}), ViewOf(lines, 99)));
+  const Snapshot view = term.Snap();
+  for (const char* keys : {"\x0c", "\x1bOR"}) {
+    SCOPED_TRACE(Escaped(keys));
+    term.SendKeys(keys);
+    ASSERT_TRUE(term.WaitFor("the Not Found! box", [&] { return ShowsNotFound(term, view); }))
+        << ShowsNotFound(term, view).message();
+    term.SendKeys("\x1b");
+    ASSERT_TRUE(WaitForScreen(term, view, "the view as before"));
+  }
+  term.SendKeys("\x1b[B");
+  ASSERT_TRUE(WaitForView(term, ViewOf(lines, 98), "Down after the two misses"));
+  ASSERT_TRUE(QuitWithEsc(term));
 }
 
 TEST_F(ViewerSearch, FoundLinesAreBarsOnTheMiddleRowAndRepeatsWalkTowardsOlderLines) {
