@@ -408,6 +408,8 @@ TEST_F(ViewerStartUp, EveryEndingGivesTheOperatorsScreenBack) {
     std::string keys;  // sent to end it, or empty
     int signal;        // sent to end it, or 0
     ExitStatus status;
+    std::string openFirst = {};  // keys opening a window before the ending
+    std::string openSeen = {};   // text standing in that window
   };
   const Case cases[] = {
       {"Esc", "\x1b", 0, ExitStatus::Exited(0)},
@@ -415,6 +417,11 @@ TEST_F(ViewerStartUp, EveryEndingGivesTheOperatorsScreenBack) {
       {"Alt-X with the letter in capitals", "\x1bX", 0, ExitStatus::Exited(0)},
       {"SIGTERM", "", SIGTERM, ExitStatus::Exited(128 + SIGTERM)},
       {"SIGHUP", "", SIGHUP, ExitStatus::Exited(128 + SIGHUP)},
+      {"SIGINT with the search field and its cursor up", "", SIGINT, ExitStatus::Exited(128 + SIGINT), "\x1b" "f",
+       "Please enter the string"},
+      {"SIGQUIT with Help up", "", SIGQUIT, ExitStatus::Exited(128 + SIGQUIT), "\x1bOP",
+       "Press any key to exit from help"},
+      {"SIGTERM while Help grows open", "", SIGTERM, ExitStatus::Exited(128 + SIGTERM), "\x1bh", ""},
   };
   TempLog log(NumberedRecords(0, 100));
   const std::vector<std::string> lines = NumberedLines(0, 100);
@@ -428,6 +435,12 @@ TEST_F(ViewerStartUp, EveryEndingGivesTheOperatorsScreenBack) {
     EXPECT_TRUE(term.AltScreen());
     EXPECT_EQ(term.FindRow("OPERATOR"), -1);
     EXPECT_FALSE(term.Cursor().visible);
+    if (!c.openFirst.empty()) {
+      term.SendKeys(c.openFirst);
+      if (!c.openSeen.empty()) {
+        ASSERT_TRUE(term.WaitFor("the window open", [&] { return term.FindRow(c.openSeen) >= 0; }));
+      }
+    }
     if (!c.keys.empty()) term.SendKeys(c.keys);
     if (c.signal != 0) term.SendSignal(c.signal);
     ExitStatus status;
