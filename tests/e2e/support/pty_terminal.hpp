@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/screen_picture.hpp"
+
 struct VTerm;
 struct VTermScreen;
 
@@ -235,6 +237,6 @@ testing::AssertionResult RunWithoutTerminal(const Launch& launch, DetachedRun& r
 // The bytes of text with control characters made visible ("\n", "\x1b", "\a").
 std::string Escaped(std::string_view text);
 // One code point as UTF-8.
-std::string Utf8(char32_t codePoint);
+using testing_support::Utf8;
 
 }  // namespace e2e
