@@ -247,6 +247,8 @@ TEST(PtyTerminal, EnvironmentIsCleanedThenSet) {
   ScopedEnv columns("COLUMNS", "33");
   ScopedEnv noColor("NO_COLOR", "1");
   ScopedEnv lcCtype("LC_CTYPE", "POSIX");
+  ScopedEnv terminfo("TERMINFO", "/nonexistent");
+  ScopedEnv less("LESS", "-R");
   struct Case {
     std::string_view name;
     std::string term;
@@ -255,15 +257,15 @@ TEST(PtyTerminal, EnvironmentIsCleanedThenSet) {
     std::string_view expected;
   };
   const Case cases[] = {
-      {"defaults", "xterm-256color", "C.UTF-8", {}, "xterm-256color|C.UTF-8|C.UTF-8|-|-|-|-"},
-      {"8 colours, C locale, NO_COLOR", "xterm", "C", {{"NO_COLOR", "1"}}, "xterm|C|C|-|1|-|-"},
-      {"no locale, extra variable", "vt100", "", {{"EXTRA", "yes"}}, "vt100|-|-|-|-|-|yes"},
+      {"defaults", "xterm-256color", "C.UTF-8", {}, "xterm-256color|C.UTF-8|C.UTF-8|-|-|-|-|-|-"},
+      {"8 colours, C locale, NO_COLOR", "xterm", "C", {{"NO_COLOR", "1"}}, "xterm|C|C|-|1|-|-|-|-"},
+      {"no locale, extra variable", "vt100", "", {{"EXTRA", "yes"}}, "vt100|-|-|-|-|-|yes|-|-"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Launch launch = Shell(
-        "printf '%s|%s|%s|%s|%s|%s|%s' \"$TERM\" \"${LANG--}\" \"${LC_ALL--}\" \"${LC_CTYPE--}\" "
-        "\"${NO_COLOR--}\" \"${COLUMNS--}\" \"${EXTRA--}\"",
+        "printf '%s|%s|%s|%s|%s|%s|%s|%s|%s' \"$TERM\" \"${LANG--}\" \"${LC_ALL--}\" \"${LC_CTYPE--}\" "
+        "\"${NO_COLOR--}\" \"${COLUMNS--}\" \"${EXTRA--}\" \"${TERMINFO--}\" \"${LESS--}\"",
         Output::kPipes);
     launch.term = c.term;
     launch.locale = c.locale;

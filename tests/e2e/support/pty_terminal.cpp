@@ -3,12 +3,7 @@
 // way a terminal emulator sends them; nothing here knows what is drawn.
 #include "support/pty_terminal.hpp"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
-#include <sys/ioctl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -21,12 +16,13 @@
 #include <ostream>
 #include <sstream>
 
-extern char** environ;
+#include "pty/child_process.hpp"
 
 namespace e2e {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using ptyproc::Clock;
+using ptyproc::RemainingMs;
 
 // Written on the slave side after the program's own output: once the
 // emulator has read it, everything written before it has been read too.
@@ -34,98 +30,19 @@ using Clock = std::chrono::steady_clock;
 constexpr std::string_view kSyncPrefix = "\x1b_e2e-sync-";
 constexpr std::string_view kSyncEnd = "\x1b\\";
 
-int RemainingMs(Clock::time_point deadline) {
-  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-  return left < 0 ? 0 : static_cast<int>(left);
-}
-
-void SetNonBlocking(int fd) {
-  int flags = fcntl(fd, F_GETFL);
-  fcntl(fd, F_SETFL, flags | O_NONBLOCK);
-}
-
-bool ReadInto(int& fd, std::string& into) {
-  char buffer[4096];
-  bool any = false;
-  while (fd >= 0) {
-    ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n > 0) {
-      into.append(buffer, static_cast<std::size_t>(n));
-      any = true;
-    } else if (n == 0) {
-      close(fd);
-      fd = -1;
-    } else if (errno == EINTR) {
-      continue;
-    } else {
-      break;
-    }
+// The program and its arguments, then the terminal and locale variables and
+// the test's own on top of the cleaned environment.
+ptyproc::ExecPlan PlanFor(const Launch& launch) {
+  std::vector<std::string> args{launch.program};
+  args.insert(args.end(), launch.args.begin(), launch.args.end());
+  ptyproc::Settings settings;
+  if (!launch.term.empty()) settings.emplace_back("TERM", launch.term);
+  if (!launch.locale.empty()) {
+    settings.emplace_back("LANG", launch.locale);
+    settings.emplace_back("LC_ALL", launch.locale);
   }
-  return any;
-}
-
-bool IsCleanedVariable(std::string_view entry) {
-  static constexpr std::string_view kDropped[] = {"TERM=", "LINES=", "COLUMNS=", "NO_COLOR=", "ESCDELAY=",
-                                                  "LANG=", "LANGUAGE=", "LC_"};
-  for (std::string_view name : kDropped) {
-    if (entry.substr(0, name.size()) == name) return true;
-  }
-  return false;
-}
-
-// argv and envp prepared before fork, so the child only calls execve.
-struct ExecPlan {
-  std::vector<std::string> strings;
-  std::vector<char*> argv;
-  std::vector<char*> envp;
-
-  explicit ExecPlan(const Launch& launch) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-      if (!IsCleanedVariable(*e)) env.emplace_back(*e);
-    }
-    auto set = [&env](const std::string& name, const std::string& value) {
-      std::string prefix = name + "=";
-      std::erase_if(env, [&](const std::string& entry) { return entry.rfind(prefix, 0) == 0; });
-      env.push_back(prefix + value);
-    };
-    if (!launch.term.empty()) set("TERM", launch.term);
-    if (!launch.locale.empty()) {
-      set("LANG", launch.locale);
-      set("LC_ALL", launch.locale);
-    }
-    for (const auto& [name, value] : launch.env) set(name, value);
-
-    strings.push_back(launch.program);
-    strings.insert(strings.end(), launch.args.begin(), launch.args.end());
-    std::size_t argCount = strings.size();
-    strings.insert(strings.end(), env.begin(), env.end());
-    for (std::size_t i = 0; i < strings.size(); ++i) {
-      (i < argCount ? argv : envp).push_back(strings[i].data());
-    }
-    argv.push_back(nullptr);
-    envp.push_back(nullptr);
-  }
-};
-
-// In the child, before exec: the signal state of a fresh shell's child, and
-// no core file from a test that ends a program by SIGSEGV.
-void PrepareChild() {
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
-  for (int sig = 1; sig < NSIG; ++sig) signal(sig, SIG_DFL);
-  rlimit noCore{0, 0};
-  setrlimit(RLIMIT_CORE, &noCore);
-  close_range(3, ~0U, 0);
-}
-
-[[noreturn]] void ExecOrDie(const ExecPlan& plan) {
-  execve(plan.argv[0], plan.argv.data(), plan.envp.data());
-  const char message[] = "e2e harness: exec failed\n";
-  ssize_t ignored = write(2, message, sizeof message - 1);
-  (void)ignored;
-  _exit(127);
+  settings.insert(settings.end(), launch.env.begin(), launch.env.end());
+  return ptyproc::ExecPlan(args, settings);
 }
 
 const char* SignalName(int signal) {
@@ -137,28 +54,7 @@ const char* SignalName(int signal) {
 
 // --- descriptions ------------------------------------------------------------
 
-std::string Escaped(std::string_view text) {
-  std::string out;
-  for (char ch : text) {
-    auto byte = static_cast<unsigned char>(ch);
-    switch (ch) {
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\a': out += "\\a"; break;
-      case '\\': out += "\\\\"; break;
-      default:
-        if (byte < 0x20 || byte == 0x7F) {
-          char hex[8];
-          std::snprintf(hex, sizeof hex, "\\x%02x", byte);
-          out += hex;
-        } else {
-          out += ch;
-        }
-    }
-  }
-  return out;
-}
+std::string Escaped(std::string_view text) { return ptyproc::Escaped(text, ptyproc::EscapeStyle::kNamed); }
 
 std::string Describe(const Colour& colour) {
   switch (colour.kind) {
@@ -257,14 +153,7 @@ struct VTermCallbacks {
   // What the emulator answers (cursor position reports and the like) goes
   // back to the program, as a real terminal's answers do.
   static void Output(const char* bytes, std::size_t length, void* user) {
-    auto* term = static_cast<PtyTerminal*>(user);
-    while (length > 0) {
-      ssize_t n = write(term->master_, bytes, length);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return;
-      bytes += n;
-      length -= static_cast<std::size_t>(n);
-    }
+    ptyproc::WriteWhatFits(static_cast<PtyTerminal*>(user)->master_, bytes, length);
   }
 };
 
@@ -295,19 +184,14 @@ Colour ToColour(const VTermColor& colour, bool foreground) {
 // --- the terminal ------------------------------------------------------------------
 
 PtyTerminal::PtyTerminal(int rows, int cols) : rows_(rows), cols_(cols) {
-  winsize size{};
-  size.ws_row = static_cast<unsigned short>(rows);
-  size.ws_col = static_cast<unsigned short>(cols);
-  char name[256] = {};
-  if (openpty(&master_, &slave_, name, nullptr, &size) != 0) {
+  ptyproc::Pty pty;
+  if (!ptyproc::OpenPty(rows, cols, pty)) {
     ADD_FAILURE() << "openpty failed: " << std::strerror(errno);
     return;
   }
-  slaveName_ = name;
-  fcntl(master_, F_SETFD, FD_CLOEXEC);
-  fcntl(slave_, F_SETFD, FD_CLOEXEC);
-  SetNonBlocking(master_);
-  SetNonBlocking(slave_);
+  master_ = pty.master;
+  slave_ = pty.slave;
+  slaveName_ = pty.slaveName;
 
   vt_ = vterm_new(rows, cols);
   vterm_set_utf8(vt_, 1);
@@ -321,11 +205,7 @@ PtyTerminal::PtyTerminal(int rows, int cols) : rows_(rows), cols_(cols) {
 }
 
 PtyTerminal::~PtyTerminal() {
-  if (Running()) {
-    kill(pid_, SIGKILL);
-    int ignored = 0;
-    waitpid(pid_, &ignored, 0);
-  }
+  if (Running()) ptyproc::KillAndReap(pid_);
   for (int fd : {master_, slave_, outPipe_, errPipe_}) {
     if (fd >= 0) close(fd);
   }
@@ -339,59 +219,25 @@ void PtyTerminal::Start(const Launch& launch) {
     ADD_FAILURE() << "a program is already running in this terminal";
     return;
   }
-  ExecPlan plan(launch);
-  int out[2] = {-1, -1};
-  int err[2] = {-1, -1};
-  bool pipes = launch.output == Output::kPipes;
-  if (pipes && (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)) {
-    ADD_FAILURE() << "pipe failed: " << std::strerror(errno);
+  ptyproc::ExecPlan plan = PlanFor(launch);
+  ptyproc::OutputPipes pipes;
+  std::string error;
+  pid_t pid = ptyproc::StartOnTerminal(slaveName_, plan, launch.output == Output::kPipes ? &pipes : nullptr, error);
+  if (pid < 0) {
+    ADD_FAILURE() << error;
     return;
   }
   stdout_.clear();
   stderr_.clear();
   status_.reset();
-
-  pid_t pid = fork();
-  if (pid < 0) {
-    ADD_FAILURE() << "fork failed: " << std::strerror(errno);
-    return;
-  }
-  if (pid == 0) {
-    setsid();
-    // Opened by a session leader with no controlling terminal: it becomes one.
-    int tty = open(slaveName_.c_str(), O_RDWR);
-    if (tty < 0) _exit(126);
-    ioctl(tty, TIOCSCTTY, 0);
-    dup2(tty, 0);
-    dup2(pipes ? out[1] : tty, 1);
-    dup2(pipes ? err[1] : tty, 2);
-    PrepareChild();
-    ExecOrDie(plan);
-  }
   pid_ = pid;
-  if (pipes) {
-    close(out[1]);
-    close(err[1]);
-    outPipe_ = out[0];
-    errPipe_ = err[0];
-    SetNonBlocking(outPipe_);
-    SetNonBlocking(errPipe_);
-  }
+  outPipe_ = pipes.out;
+  errPipe_ = pipes.err;
 }
 
 void PtyTerminal::SendKeys(std::string_view bytes) {
-  auto deadline = Clock::now() + kTimeout;
-  while (!bytes.empty() && Clock::now() < deadline) {
-    ssize_t n = write(master_, bytes.data(), bytes.size());
-    if (n > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    } else if (n < 0 && errno != EINTR && errno != EAGAIN) {
-      ADD_FAILURE() << "writing keys failed: " << std::strerror(errno);
-      return;
-    } else {
-      ReadOutput(10);
-    }
-  }
+  int error = ptyproc::WriteAll(master_, bytes, Clock::now() + kTimeout, [this] { ReadOutput(10); });
+  if (error != 0 && error != ETIMEDOUT) ADD_FAILURE() << "writing keys failed: " << std::strerror(error);
 }
 
 void PtyTerminal::SendSignal(int signal) {
@@ -403,17 +249,13 @@ void PtyTerminal::Resize(int rows, int cols) {
   rows_ = rows;
   cols_ = cols;
   vterm_set_size(vt_, rows, cols);
-  winsize size{};
-  size.ws_row = static_cast<unsigned short>(rows);
-  size.ws_col = static_cast<unsigned short>(cols);
-  ioctl(master_, TIOCSWINSZ, &size);
+  ptyproc::SetSize(master_, rows, cols);
 }
 
 bool PtyTerminal::ReapChild() {
   if (!Running()) return false;
   int waitStatus = 0;
-  pid_t done = waitpid(pid_, &waitStatus, WNOHANG);
-  if (done != pid_) return false;
+  if (!ptyproc::Reap(pid_, WNOHANG, waitStatus)) return false;
   status_ = ExitStatus::FromWait(waitStatus);
   // The program is gone: read the rest of what it wrote, on every stream.
   auto deadline = Clock::now() + kTimeout;
@@ -438,18 +280,8 @@ testing::AssertionResult PtyTerminal::WaitExit(ExitStatus& status, std::chrono::
 }
 
 void PtyTerminal::WriteToSlave(std::string_view text) {
-  auto deadline = Clock::now() + kTimeout;
-  while (!text.empty() && Clock::now() < deadline) {
-    ssize_t n = write(slave_, text.data(), text.size());
-    if (n > 0) {
-      text.remove_prefix(static_cast<std::size_t>(n));
-    } else if (n < 0 && errno != EINTR && errno != EAGAIN) {
-      ADD_FAILURE() << "writing on the terminal failed: " << std::strerror(errno);
-      return;
-    } else {
-      ReadOutput(10);
-    }
-  }
+  int error = ptyproc::WriteAll(slave_, text, Clock::now() + kTimeout, [this] { ReadOutput(10); });
+  if (error != 0 && error != ETIMEDOUT) ADD_FAILURE() << "writing on the terminal failed: " << std::strerror(error);
 }
 
 void PtyTerminal::WriteAsOperator(std::string_view text) {
@@ -484,21 +316,15 @@ std::string PtyTerminal::Modes() const {
 }
 
 bool PtyTerminal::ReadOutput(int waitMs) {
-  pollfd fds[3];
-  nfds_t count = 0;
-  fds[count++] = {master_, POLLIN, 0};
-  if (outPipe_ >= 0) fds[count++] = {outPipe_, POLLIN, 0};
-  if (errPipe_ >= 0) fds[count++] = {errPipe_, POLLIN, 0};
-  int ready = poll(fds, count, waitMs);
-  if (ready <= 0) return false;
+  if (!ptyproc::WaitReadable({master_, outPipe_, errPipe_}, waitMs)) return false;
 
   bool any = false;
   std::string bytes;
   int master = master_;
-  any |= ReadInto(master, bytes);
+  any |= ptyproc::ReadInto(master, bytes);
   if (!bytes.empty()) Feed(bytes.data(), bytes.size());
-  any |= ReadInto(outPipe_, stdout_);
-  any |= ReadInto(errPipe_, stderr_);
+  any |= ptyproc::ReadInto(outPipe_, stdout_);
+  any |= ptyproc::ReadInto(errPipe_, stderr_);
   return any;
 }
 
@@ -655,51 +481,32 @@ std::string PtyTerminal::Picture() const {
 
 testing::AssertionResult RunWithoutTerminal(const Launch& launch, DetachedRun& result,
                                             std::chrono::milliseconds timeout) {
-  ExecPlan plan(launch);
-  int out[2];
-  int err[2];
-  if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
-    return testing::AssertionFailure() << "pipe failed: " << std::strerror(errno);
-  }
-  pid_t pid = fork();
-  if (pid < 0) return testing::AssertionFailure() << "fork failed: " << std::strerror(errno);
-  if (pid == 0) {
-    setsid();
-    int null = open("/dev/null", O_RDONLY);
-    dup2(null, 0);
-    dup2(out[1], 1);
-    dup2(err[1], 2);
-    PrepareChild();
-    ExecOrDie(plan);
-  }
-  close(out[1]);
-  close(err[1]);
-  int outFd = out[0];
-  int errFd = err[0];
-  SetNonBlocking(outFd);
-  SetNonBlocking(errFd);
+  ptyproc::ExecPlan plan = PlanFor(launch);
+  ptyproc::OutputPipes pipes;
+  std::string error;
+  pid_t pid = ptyproc::StartWithoutTerminal(plan, pipes, error);
+  if (pid < 0) return testing::AssertionFailure() << error;
+  int outFd = pipes.out;
+  int errFd = pipes.err;
   result = {};
   auto deadline = Clock::now() + timeout;
   bool ended = false;
   while (Clock::now() < deadline) {
     int waitStatus = 0;
-    if (!ended && waitpid(pid, &waitStatus, WNOHANG) == pid) {
+    if (!ended && ptyproc::Reap(pid, WNOHANG, waitStatus)) {
       ended = true;
       result.status = ExitStatus::FromWait(waitStatus);
     }
     if (ended && outFd < 0 && errFd < 0) break;
-    pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
-    poll(fds, 2, std::min(20, RemainingMs(deadline)));
-    ReadInto(outFd, result.out);
-    ReadInto(errFd, result.err);
+    ptyproc::WaitReadable({outFd, errFd}, std::min(20, RemainingMs(deadline)));
+    ptyproc::ReadInto(outFd, result.out);
+    ptyproc::ReadInto(errFd, result.err);
   }
   for (int fd : {outFd, errFd}) {
     if (fd >= 0) close(fd);
   }
   if (!ended) {
-    kill(pid, SIGKILL);
-    int ignored = 0;
-    waitpid(pid, &ignored, 0);
+    ptyproc::KillAndReap(pid);
     return testing::AssertionFailure() << "the program did not end within " << timeout.count()
                                        << " ms; stdout \"" << Escaped(result.out) << "\", stderr \""
                                        << Escaped(result.err) << "\"";

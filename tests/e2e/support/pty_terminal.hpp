@@ -129,7 +129,8 @@ class PtyTerminal {
   // --- the program ---------------------------------------------------------
   // Starts launch.program with launch.args; one program at a time. The
   // environment is the test's own without TERM, LINES, COLUMNS, NO_COLOR,
-  // ESCDELAY and the locale variables, then TERM, LANG, LC_ALL and launch.env.
+  // ESCDELAY, TERMCAP, TERMINFO, the locale variables and the pager's LESS...
+  // settings, then TERM, LANG, LC_ALL and launch.env.
   void Start(const Launch& launch);
   bool Running() const;
   pid_t Pid() const { return pid_; }
