@@ -28,12 +28,6 @@ Launch Probe() {
 // What an operator's shell left on the terminal before the program started.
 void ShellBefore(PtyTerminal& term) { term.WriteAsOperator("OPERATOR LINE 1\r\nOPERATOR LINE 2\r\n$ "); }
 
-// The cells of two snapshots, leaving the cursor out.
-std::string CellDiff(Snapshot expected, const Snapshot& actual) {
-  expected.cursor = actual.cursor;
-  return SnapshotDiff(expected, actual);
-}
-
 TEST(ProbeLifecycle, EveryEndingGivesTheTerminalBackAsFound) {
   if (KitProbePath().empty()) GTEST_SKIP() << "kit_probe is not built";
   struct Case {

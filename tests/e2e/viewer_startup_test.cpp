@@ -39,12 +39,6 @@ std::string OpenFailure(const std::string& path) {
   return "Unable to open " + path + " file\n\n" + std::string(kShareLine);
 }
 
-// The cells of two snapshots, leaving the cursor out.
-std::string CellDiff(Snapshot expected, const Snapshot& actual) {
-  expected.cursor = actual.cursor;
-  return SnapshotDiff(expected, actual);
-}
-
 // The twelve lines of the usage text; line 2 is the credit, whose wording is
 // the program's own.
 const std::vector<std::string> kUsageLines = {

@@ -86,6 +86,11 @@ void PrintTo(const CursorState& cursor, std::ostream* os) {
   *os << "(" << cursor.row << ", " << cursor.col << ") " << (cursor.visible ? "shown" : "hidden");
 }
 
+std::string CellDiff(Snapshot expected, const Snapshot& actual) {
+  expected.cursor = actual.cursor;
+  return SnapshotDiff(expected, actual);
+}
+
 std::string SnapshotDiff(const Snapshot& expected, const Snapshot& actual, int maxCells) {
   std::ostringstream out;
   if (expected.rows != actual.rows || expected.cols != actual.cols) {

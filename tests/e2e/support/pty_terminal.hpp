@@ -83,6 +83,8 @@ struct Snapshot {
 // Empty when equal; otherwise the size, cursor or first differing cells,
 // e.g. "(12, 35): 'N' fg colour 7 bg colour 0 -> ' ' fg default bg default".
 std::string SnapshotDiff(const Snapshot& expected, const Snapshot& actual, int maxCells = 8);
+// The same for the cells alone, leaving the cursor out.
+std::string CellDiff(Snapshot expected, const Snapshot& actual);
 
 // How a process ended: its exit code, or the signal that ended it.
 struct ExitStatus {
