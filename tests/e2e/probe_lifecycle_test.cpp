@@ -64,10 +64,7 @@ TEST(ProbeLifecycle, EveryEndingGivesTheTerminalBackAsFound) {
     ASSERT_TRUE(term.WaitExit(status));
 
     EXPECT_EQ(status, c.status);
-    EXPECT_FALSE(term.AltScreen());
-    EXPECT_EQ(CellDiff(before, term.Snap()), "") << term.Picture();
-    EXPECT_TRUE(term.Cursor().visible);
-    EXPECT_EQ(term.Modes(), modes);
+    ExpectTerminalAsFound(term, before, modes);
     EXPECT_EQ(term.Stdout(), "");
     EXPECT_EQ(term.Stderr(), "");
     if (c.keys != nullptr) {

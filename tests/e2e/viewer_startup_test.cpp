@@ -189,10 +189,7 @@ TEST_F(ViewerStartUp, LogThatCannotBeOpenedGivesTheOperatorsScreenBack) {
     EXPECT_EQ(status, ExitStatus::Exited(1));
     EXPECT_EQ(Escaped(term.Stdout()), Escaped(OpenFailure(c.path)));
     EXPECT_EQ(term.Stderr(), "");
-    EXPECT_FALSE(term.AltScreen());
-    EXPECT_EQ(CellDiff(before, term.Snap()), "");
-    EXPECT_TRUE(term.Cursor().visible);
-    EXPECT_EQ(term.Modes(), modes);
+    ExpectTerminalAsFound(term, before, modes);
   }
 }
 
@@ -440,10 +437,7 @@ TEST_F(ViewerStartUp, EveryEndingGivesTheOperatorsScreenBack) {
     ExitStatus status;
     ASSERT_TRUE(term.WaitExit(status));
     EXPECT_EQ(status, c.status);
-    EXPECT_FALSE(term.AltScreen());
-    EXPECT_EQ(CellDiff(before, term.Snap()), "") << term.Picture();
-    EXPECT_TRUE(term.Cursor().visible);
-    EXPECT_EQ(term.Modes(), modes);
+    ExpectTerminalAsFound(term, before, modes);
     EXPECT_EQ(term.Stdout(), "");
     EXPECT_EQ(term.Stderr(), "");
     if (c.signal == 0) {

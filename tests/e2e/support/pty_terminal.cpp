@@ -519,4 +519,11 @@ testing::AssertionResult RunWithoutTerminal(const Launch& launch, DetachedRun& r
   return testing::AssertionSuccess();
 }
 
+void ExpectTerminalAsFound(PtyTerminal& term, const Snapshot& before, const std::string& modes) {
+  EXPECT_FALSE(term.AltScreen());
+  EXPECT_EQ(CellDiff(before, term.Snap()), "") << term.Picture();
+  EXPECT_TRUE(term.Cursor().visible);
+  EXPECT_EQ(term.Modes(), modes);
+}
+
 }  // namespace e2e

@@ -242,4 +242,9 @@ std::string Escaped(std::string_view text);
 // One code point as UTF-8.
 using testing_support::Utf8;
 
+// The operator's terminal as it was before the program started: the
+// alternate screen left, every cell as before, the cursor shown, the modes
+// that `stty -g` reports unchanged.
+void ExpectTerminalAsFound(PtyTerminal& term, const Snapshot& before, const std::string& modes);
+
 }  // namespace e2e
