@@ -1,6 +1,8 @@
-// Any bytes as a CALLER log: opened, measured and loaded behind the main
-// screen, then every loaded line classified. The slots must hold what the
-// reading rules deliver, and reading the log in reads of any size must too.
+// Any bytes as a CALLER log: opened, measured and loaded behind the Loading
+// window over the main screen, then every loaded line classified. The slots
+// must hold what the reading rules deliver, each line the colour the
+// reference model's table gives it, and reading the log in reads of any size
+// must deliver what the rules do.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -10,14 +12,16 @@
 #include <string>
 #include <string_view>
 
-#include "app/viewer.hpp"
 #include "kit/kit.hpp"
 #include "log/classify_line.hpp"
+#include "log/line_buffer.hpp"
 #include "log/load_log_tail.hpp"
 #include "log/log_file.hpp"
+#include "model/viewport_model.hpp"
 #include "support/fuzz_device.hpp"
 #include "support/memory_log.hpp"
 #include "support/text_mode_model.hpp"
+#include "view/loading_window.hpp"
 #include "view/main_screen.hpp"
 
 namespace {
@@ -26,27 +30,23 @@ using fuzzing::Check;
 
 constexpr kit::Rect kViewport{3, 8, 21, 71};
 
-// The slots after loading: what the model delivers, each a NUL-terminated
-// text of at most 62 characters holding no CR and no Ctrl-Z, every slot past
-// the loaded ones all zero, every colour a PC colour.
-void CheckSlots(const korvane::Viewer& viewer, std::string_view file) {
+// The slots after loading: what the model delivers, each a text of at most
+// 62 characters holding no CR and no Ctrl-Z, every slot past the loaded ones
+// empty, every line in the colour of the reference model's own table.
+void CheckSlots(const korvane::LineBuffer& lines, std::string_view file) {
   const std::vector<std::string> expected = fuzzing::ModelTail(file);
-  for (std::size_t k = 0; k < viewer.lines.size(); ++k) {
-    const korvane::LineSlot& slot = viewer.lines[k];
-    const std::size_t length = strnlen(slot.data(), slot.size());
-    Check(length <= korvane::kLineTextMax, "a slot's text runs past 62 characters");
-    const std::string_view text(slot.data(), length);
+  for (int k = 0; k < korvane::kMaxLines; ++k) {
+    const std::string_view text = lines.Text(k);
+    Check(text.size() <= std::size_t{korvane::kLineTextMax}, "a slot's text runs past 62 characters");
     Check(text.find('\r') == std::string_view::npos, "a CR reached a slot");
     Check(text.find('\x1a') == std::string_view::npos, "a Ctrl-Z reached a slot");
-    if (k >= expected.size()) {
-      Check(slot == korvane::LineSlot{}, "a slot past the loaded records is not empty");
+    if (static_cast<std::size_t>(k) >= expected.size()) {
+      Check(text.empty(), "a slot past the loaded records is not empty");
       continue;
     }
-    Check(text == expected[k], "a slot holds other bytes than the reading rules deliver");
-    const int colour = korvane::ClassifyText(slot.data());
-    Check(colour >= 0 && colour <= 15, "a line colour outside 0 to 15");
-    Check(colour == korvane::ClassifyLine(viewer, static_cast<int>(k)),
-          "a slot's colour differs from its text's");
+    Check(text == expected[static_cast<std::size_t>(k)], "a slot holds other bytes than the reading rules deliver");
+    Check(korvane::ClassifyLine(text) == model::LineColour(std::string(text)),
+          "a line's colour is not the one the fragment table gives it");
   }
 }
 
@@ -105,16 +105,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   fuzzing::FuzzDevice device;
   kit::Kit kit(device);
-  auto viewer = std::make_unique<korvane::Viewer>(kit);
-  viewer->lineCount = lineCount;
-  korvane::DrawMainScreen(*viewer);
+  auto lines = std::make_unique<korvane::LineBuffer>();
+  lines->SetLineCount(lineCount);
+  korvane::DrawMainScreen(kit);
   const kit::Screen before = kit.GetScreen();
 
-  Check(korvane::LoadLogTail(*viewer, log) == korvane::LoadResult::kLoaded, "the tail did not load");
+  korvane::OpenLoadingWindow(kit);
+  Check(korvane::LoadLogTail(*lines, log) == korvane::LoadResult::kLoaded, "the tail did not load");
+  korvane::CloseLoadingWindow(kit);
   Check(!log.IsOpen(), "the loader left the log open");
-  Check(viewer->lineCount == lineCount, "the loader changed the line count");
+  Check(lines->LineCount() == lineCount, "the loader changed the line count");
   CheckScreenAfterLoad(kit, before);
-  CheckSlots(*viewer, file);
+  CheckSlots(*lines, file);
 
   // The reading routine on its own: from the start, and from a place that the
   // input's size chooses (a successful seek also forgets an earlier Ctrl-Z).

@@ -16,7 +16,7 @@
 #include "app/run.hpp"
 #include "kit/key_code.hpp"
 #include "kit/screen.hpp"
-#include "log/classify_line.hpp"
+#include "model/viewport_model.hpp"
 #include "support/fuzz_device.hpp"
 #include "support/memory_log.hpp"
 #include "support/text_mode_model.hpp"
@@ -202,7 +202,7 @@ class ViewerModel {
       if (bar) Check(i == barLine_, "the found line's bar moved away from its line");
       const bool has = HasLine(i);
       const std::string& text = has ? lines_[static_cast<std::size_t>(i)] : empty_;
-      const auto colour = static_cast<kit::Attr>(korvane::ClassifyText(text.c_str()));
+      const auto colour = static_cast<kit::Attr>(model::LineColour(text));
       for (int c = 0; c < kCols; ++c) {
         const kit::Cell& cell = screen.At(kViewTop + r, kViewLeft + c);
         const bool inText = has && c <= static_cast<int>(text.size());

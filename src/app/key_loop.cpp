@@ -1,80 +1,15 @@
-// The key loop: waits for one key at a time and acts on the 15 codes of the
-// key table; every other code is ignored. The movement keys' guards work on
-// the two counts of lines newer above and older below the view.
+// The key loop: waits for one key at a time and hands each of the 15 codes of
+// the key table to the viewport, the search, the pop-ups or the shutdown;
+// every other code is ignored.
 #include "app/key_loop.hpp"
-
-#include <algorithm>
 
 #include "app/shutdown.hpp"
 #include "view/help_about.hpp"
-#include "view/main_screen.hpp"
-#include "view/search.hpp"
 
 namespace korvane {
 
-namespace {
-
-constexpr int kPageSteps = 18;
-// A page towards older lines moves 18 only while this many lie below.
-constexpr int kFullPageDownBelow = 21;
-
-int NewerAbove(const Viewer& viewer) { return viewer.lineCount - 1 - viewer.topIndex; }
-int OlderBelow(const Viewer& viewer) { return viewer.topIndex - (kViewportRows - 1); }
-
-void StepTowardsNewer(Viewer& viewer) {
-  ScrollInTop(viewer, viewer.topIndex + 1);
-  ++viewer.topIndex;
-}
-
-void StepTowardsOlder(Viewer& viewer) {
-  ScrollInBottom(viewer, viewer.topIndex - kViewportRows);
-  --viewer.topIndex;
-}
-
-void LineUp(Viewer& viewer) {
-  if (NewerAbove(viewer) >= 1) StepTowardsNewer(viewer);
-}
-
-void LineDown(Viewer& viewer) {
-  if (OlderBelow(viewer) >= 1) StepTowardsOlder(viewer);
-}
-
-// Each one-row step of a page is presented at once, so the page is seen to roll.
-void PageUp(Viewer& viewer) {
-  const int newer = NewerAbove(viewer);
-  const int steps = newer >= kPageSteps ? kPageSteps : newer;
-  for (int i = 0; i < steps; ++i) {
-    StepTowardsNewer(viewer);
-    viewer.kit.Present();
-  }
-}
-
-void PageDown(Viewer& viewer) {
-  const int older = OlderBelow(viewer);
-  const int steps = older >= kFullPageDownBelow ? kPageSteps : older;
-  for (int i = 0; i < steps; ++i) {
-    StepTowardsOlder(viewer);
-    viewer.kit.Present();
-  }
-}
-
-void ShowNewest(Viewer& viewer) {
-  const int newest = viewer.lineCount - 1;
-  RedrawViewport(viewer, newest);
-  viewer.topIndex = static_cast<std::int16_t>(newest);
-}
-
-// The oldest 19 lines; a log shorter than the viewport has only the one view,
-// the same as the newest.
-void ShowOldest(Viewer& viewer) {
-  const int oldest = std::min(kViewportRows - 1, viewer.lineCount - 1);
-  RedrawViewport(viewer, oldest);
-  viewer.topIndex = static_cast<std::int16_t>(oldest);
-}
-
-}  // namespace
-
 int KeyLoop(Viewer& viewer) {
+  Viewport& viewport = viewer.viewport;
   for (;;) {
     switch (viewer.kit.WaitKey()) {
       case kit::keys::kEsc:
@@ -82,36 +17,36 @@ int KeyLoop(Viewer& viewer) {
         return Shutdown(viewer);
       case kit::keys::kF1:
       case kit::keys::kAltH:
-        ShowHelp(viewer);
+        ShowHelp(viewer.kit);
         break;
       case kit::keys::kAltA:
-        ShowAbout(viewer);
+        ShowAbout(viewer.kit);
         break;
       case kit::keys::kAltF:
       case kit::keys::kAltS:
-        SearchKeyword(viewer);
+        viewer.search.SearchKeyword();
         break;
       case kit::keys::kCtrlL:
       case kit::keys::kF3:
-        RepeatSearch(viewer);
+        viewer.search.RepeatSearch();
         break;
       case kit::keys::kUp:
-        LineUp(viewer);
+        viewport.LineUp();
         break;
       case kit::keys::kDown:
-        LineDown(viewer);
+        viewport.LineDown();
         break;
       case kit::keys::kPgUp:
-        PageUp(viewer);
+        viewport.PageUp();
         break;
       case kit::keys::kPgDn:
-        PageDown(viewer);
+        viewport.PageDown();
         break;
       case kit::keys::kHome:
-        ShowNewest(viewer);
+        viewport.ShowNewest();
         break;
       case kit::keys::kEnd:
-        ShowOldest(viewer);
+        viewport.ShowOldest();
         break;
       default:
         break;

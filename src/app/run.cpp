@@ -9,9 +9,13 @@
 #include "app/key_loop.hpp"
 #include "app/viewer.hpp"
 #include "kit/kit.hpp"
+#include "log/line_buffer.hpp"
 #include "log/load_log_tail.hpp"
 #include "log/log_file.hpp"
+#include "view/loading_window.hpp"
 #include "view/main_screen.hpp"
+#include "view/search.hpp"
+#include "view/viewport.hpp"
 
 namespace korvane {
 
@@ -46,7 +50,21 @@ void LeaveViewerScreen(Viewer& viewer) {
   }
 }
 
-int RunViewer(Viewer& viewer, const std::vector<std::string>& args, std::ostream& out) {
+// The newest records into lines, behind the Loading window; a failed seek is
+// shown until a key is pressed.
+LoadResult LoadBehindLoadingWindow(kit::Kit& k, LineBuffer& lines, LogFile& log) {
+  OpenLoadingWindow(k);
+  const LoadResult loaded = LoadLogTail(lines, log);
+  if (loaded == LoadResult::kSeekFailed) {
+    ShowSeekError(k);
+  } else {
+    CloseLoadingWindow(k);
+  }
+  return loaded;
+}
+
+int RunViewer(Viewer& viewer, LineBuffer& lines, const std::vector<std::string>& args,
+              std::ostream& out) {
   kit::Kit& k = viewer.kit;
 
   viewer.screenSaved = k.SaveScreen();
@@ -81,16 +99,16 @@ int RunViewer(Viewer& viewer, const std::vector<std::string>& args, std::ostream
     out << "Unable to determine size of file " << path << '\n';
     return kExitLengthFailed;
   }
-  viewer.lineCount = LineCountFor(length);
+  lines.SetLineCount(LineCountFor(length));
 
   k.SetCursorVisible(false);
-  DrawMainScreen(viewer);
-  if (LoadLogTail(viewer, log) == LoadResult::kSeekFailed) {
+  DrawMainScreen(k);
+  if (LoadBehindLoadingWindow(k, lines, log) == LoadResult::kSeekFailed) {
     LeaveViewerScreen(viewer);
     out << "Seek error while loading buffer!!\n";
     return kExitSeekFailed;
   }
-  InitialFill(viewer);
+  viewer.viewport.InitialFill();
   return KeyLoop(viewer);
 }
 
@@ -98,13 +116,17 @@ int RunViewer(Viewer& viewer, const std::vector<std::string>& args, std::ostream
 
 int Run(const std::vector<std::string>& args, kit::Device& device, std::ostream& out) {
   kit::Kit k(device);
-  auto viewer = std::make_unique<Viewer>(k);
+  // The line buffer is 41,600 bytes: kept off the stack.
+  auto lines = std::make_unique<LineBuffer>();
+  Viewport viewport(k, *lines);
+  Search search(k, *lines, viewport);
+  Viewer viewer{k, viewport, search};
   int code = 0;
   try {
-    code = RunViewer(*viewer, args, out);
+    code = RunViewer(viewer, *lines, args, out);
   } catch (const kit::Stopped& stopped) {
     // A termination signal: the terminal as it was found, no message.
-    LeaveViewerScreen(*viewer);
+    LeaveViewerScreen(viewer);
     code = kExitSignalBase + stopped.signal;
   }
   out.flush();

@@ -50,21 +50,12 @@ constexpr std::array<Fragment, 31> kFragments{{
     {"borted", 12},       // light red
 }};
 
-int Classify(std::string_view line) {
-  for (const Fragment& fragment : kFragments)
-    if (line.find(fragment.text) != std::string_view::npos) return fragment.colour;
-  return kDefaultLineColour;
-}
-
 }  // namespace
 
-int ClassifyText(const char* text) {
-  return text == nullptr ? kDefaultLineColour : Classify(std::string_view(text));
-}
-
-int ClassifyLine(const Viewer& viewer, int index) {
-  if (index < 0 || index >= kMaxLines) return kDefaultLineColour;
-  return Classify(LineText(viewer, index));
+int ClassifyLine(std::string_view text) {
+  for (const Fragment& fragment : kFragments)
+    if (text.find(fragment.text) != std::string_view::npos) return fragment.colour;
+  return kDefaultLineColour;
 }
 
 }  // namespace korvane

@@ -1,18 +1,17 @@
-// Loads the newest records of the log into the line buffer, behind the
-// blinking Loading window.
+// Loads the newest records of the log into the line buffer. It draws nothing:
+// the screens show the Loading window around it.
 #pragma once
 
-#include "app/viewer.hpp"
-#include "log/log_file.hpp"
+#include "log/line_buffer.hpp"
+#include "log/log_reader.hpp"
 
 namespace korvane {
 
 enum class LoadResult { kLoaded, kSeekFailed };
 
-// Reads up to lineCount records counted back from the end of the log into
-// slots 0 upwards (oldest first), closes the log, closes the Loading window
-// and clears the viewport to 0x0F. On a failed seek the message window is
-// shown, a key awaited, and kSeekFailed returned (the caller ends the run).
-LoadResult LoadLogTail(Viewer& viewer, LogFile& log);
+// Reads up to lines.LineCount() records counted back from the end of log
+// into slots 0 upwards (oldest first), then closes log. When the seek fails
+// nothing is read, log is closed and the result is kSeekFailed.
+LoadResult LoadLogTail(LineBuffer& lines, LogReader& log);
 
 }  // namespace korvane

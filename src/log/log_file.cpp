@@ -26,12 +26,6 @@ ssize_t ReadRetrying(int fd, char* buffer, std::size_t size) {
 
 }  // namespace
 
-std::int32_t LineCountFor(std::int64_t length) {
-  if (length < 0) return 0;
-  const std::int64_t records = length / 64;
-  return records >= 650 ? 650 : static_cast<std::int32_t>(records);
-}
-
 LogFile::~LogFile() { Close(); }
 
 bool LogFile::Open(const std::string& path) {

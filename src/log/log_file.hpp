@@ -6,17 +6,14 @@
 #include <cstdint>
 #include <string>
 
+#include "log/log_reader.hpp"
+
 namespace korvane {
 
-// Line count for a log length: length / 64, capped at 650.
-std::int32_t LineCountFor(std::int64_t length);
-
-// ReadText is virtual so that a test can act between two reads (a log that
-// grows while it is read); nothing else derives from it.
-class LogFile {
+class LogFile final : public LogReader {
  public:
   LogFile() = default;
-  virtual ~LogFile();
+  ~LogFile() override;
   LogFile(const LogFile&) = delete;
   LogFile& operator=(const LogFile&) = delete;
 
@@ -26,16 +23,12 @@ class LogFile {
   bool IsOpen() const { return fd_ >= 0; }
   // The file's length in bytes, or -1.
   std::int64_t Length() const;
-  // Moves the position offset bytes back from the end; false on failure
-  // (also when that would fall before the start of the file). A successful
-  // seek lets data after an earlier Ctrl-Z be read again.
-  bool SeekFromEnd(std::int64_t offset);
-  // Reads up to size bytes in text mode: every CR dropped (a trailing CR is
-  // replaced by one more byte), a Ctrl-Z ends the data for good, a read that
-  // delivered only CRs reads again. Returns the bytes delivered, 0 at the end
-  // of the data, -1 on failure.
-  virtual long ReadText(char* buffer, std::size_t size);
-  void Close();
+  // A successful seek lets data after an earlier Ctrl-Z be read again.
+  bool SeekFromEnd(std::int64_t offset) override;
+  // Every CR dropped (a trailing CR is replaced by one more byte), a Ctrl-Z
+  // ends the data for good, a read that delivered only CRs reads again.
+  long ReadText(char* buffer, std::size_t size) override;
+  void Close() override;
 
  private:
   int fd_ = -1;

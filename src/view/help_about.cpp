@@ -60,8 +60,7 @@ void WaitAndClose(kit::Kit& k) {
 
 }  // namespace
 
-void ShowHelp(Viewer& viewer) {
-  kit::Kit& k = viewer.kit;
+void ShowHelp(kit::Kit& k) {
   OpenInfoWindow(k, kHelpBorderAttr, kHelpInteriorAttr);
   k.SetTextAttr(kHelpInteriorAttr);
   k.SetPos(0, 0);
@@ -76,8 +75,7 @@ void ShowHelp(Viewer& viewer) {
   WaitAndClose(k);
 }
 
-void ShowAbout(Viewer& viewer) {
-  kit::Kit& k = viewer.kit;
+void ShowAbout(kit::Kit& k) {
   OpenInfoWindow(k, kAboutBorderAttr, kAboutInteriorAttr);
   k.SetTextAttr(kAboutTitleAttr);
   k.SetPos(0, 0);

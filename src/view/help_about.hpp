@@ -1,11 +1,11 @@
 // The Help and About pop-ups: fixed texts, closed by any key.
 #pragma once
 
-#include "app/viewer.hpp"
+#include "kit/kit.hpp"
 
 namespace korvane {
 
-void ShowHelp(Viewer& viewer);   // F1, Alt-H
-void ShowAbout(Viewer& viewer);  // Alt-A
+void ShowHelp(kit::Kit& kit);   // F1, Alt-H
+void ShowAbout(kit::Kit& kit);  // Alt-A
 
 }  // namespace korvane

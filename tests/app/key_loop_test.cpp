@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/kit_print.hpp"
+#include "support/key_loop_run.hpp"
 #include "support/screen_picture.hpp"
 #include "support/viewer_harness.hpp"
 #include "view/search.hpp"
@@ -17,6 +18,7 @@
 namespace {
 
 using kit::KeyCode;
+using testing_support::RunKeyLoop;
 using testing_support::ScreenDiff;
 using testing_support::TaggedColour;
 using testing_support::TaggedLines;
@@ -52,15 +54,15 @@ TEST_P(Navigation, KeysLeaveTheViewAtTheExpectedTopIndexAndTheLoopRunsOn) {
   const NavCase& c = GetParam();
   ViewerHarness h(TaggedLines(c.lineCount));
   h.Start();
-  if (c.found >= 0) korvane::ShowFoundLine(h.V(), c.found);
+  if (c.found >= 0) h.viewport.ShowFoundLine(c.found);
   for (KeyCode key : c.keys) h.device.PushKey(key);
   h.device.PushKey(keys::kEsc);
 
-  EXPECT_EQ(korvane::KeyLoop(h.V()), 0);
+  EXPECT_EQ(RunKeyLoop(h), 0);
   EXPECT_EQ(h.device.KeysLeft(), 0u) << "the loop ended before Esc";
-  EXPECT_EQ(h.V().topIndex, c.top);
+  EXPECT_EQ(h.viewport.TopIndex(), c.top);
   auto colour = [&](int i) { return i == c.bar ? kFoundBarAttr : TaggedColour(i); };
-  EXPECT_EQ(ViewportDiff(h.Screen(), h.V(), c.top, colour), "");
+  EXPECT_EQ(ViewportDiff(h.Screen(), h.Lines(), c.top, colour), "");
   EXPECT_EQ(h.device.bells, 0);
 }
 
@@ -182,18 +184,18 @@ TEST(KeyLoopPaging, APageRollsOneRowPerPresentedFrame) {
     h.Start();
     for (KeyCode key : c.before) h.device.PushKey(key);
     h.device.PushKeys({c.page, keys::kEsc});
-    ASSERT_EQ(korvane::KeyLoop(h.V()), 0);
+    ASSERT_EQ(RunKeyLoop(h), 0);
 
     const int top0 = c.before.empty() ? c.lineCount - 1 : 18;
     // One present before each key read, then the page's own frames.
     const std::size_t first = c.before.size() + 1;
     // The page's steps, the present before Esc and the shutdown's own.
     ASSERT_EQ(h.device.frames.size(), first + static_cast<std::size_t>(c.steps) + 2);
-    EXPECT_EQ(ViewportDiff(h.device.frames[first - 1].screen, h.V(), top0, TaggedColour), "");
+    EXPECT_EQ(ViewportDiff(h.device.frames[first - 1].screen, h.Lines(), top0, TaggedColour), "");
     for (int j = 0; j < c.steps; ++j) {
       SCOPED_TRACE("step " + std::to_string(j + 1));
       const auto& frame = h.device.frames[first + static_cast<std::size_t>(j)];
-      EXPECT_EQ(ViewportDiff(frame.screen, h.V(), top0 + c.direction * (j + 1), TaggedColour), "");
+      EXPECT_EQ(ViewportDiff(frame.screen, h.Lines(), top0 + c.direction * (j + 1), TaggedColour), "");
     }
   }
 }
@@ -202,13 +204,13 @@ TEST(KeyLoopPaging, SingleStepsAndRedrawsPresentOnlyBeforeTheNextKey) {
   ViewerHarness h(TaggedLines(650));
   h.Start();
   h.device.PushKeys({kDown, kUp, kEnd, kHome, keys::kEsc});
-  ASSERT_EQ(korvane::KeyLoop(h.V()), 0);
+  ASSERT_EQ(RunKeyLoop(h), 0);
   // Five keys read, one present before each, and the shutdown's.
   ASSERT_EQ(h.device.frames.size(), 6u);
-  EXPECT_EQ(ViewportDiff(h.device.frames[1].screen, h.V(), 648, TaggedColour), "");
-  EXPECT_EQ(ViewportDiff(h.device.frames[2].screen, h.V(), 649, TaggedColour), "");
-  EXPECT_EQ(ViewportDiff(h.device.frames[3].screen, h.V(), 18, TaggedColour), "");
-  EXPECT_EQ(ViewportDiff(h.device.frames[4].screen, h.V(), 649, TaggedColour), "");
+  EXPECT_EQ(ViewportDiff(h.device.frames[1].screen, h.Lines(), 648, TaggedColour), "");
+  EXPECT_EQ(ViewportDiff(h.device.frames[2].screen, h.Lines(), 649, TaggedColour), "");
+  EXPECT_EQ(ViewportDiff(h.device.frames[3].screen, h.Lines(), 18, TaggedColour), "");
+  EXPECT_EQ(ViewportDiff(h.device.frames[4].screen, h.Lines(), 649, TaggedColour), "");
 }
 
 struct IgnoredKey {
@@ -238,9 +240,9 @@ TEST(KeyLoop, KeysOutsideTheTableChangeNothingAndTheLoopRunsOn) {
     h.Start();
     // Down first, so that the view could move either way.
     h.device.PushKeys({kDown, k.code, keys::kEsc});
-    ASSERT_EQ(korvane::KeyLoop(h.V()), 0);
+    ASSERT_EQ(RunKeyLoop(h), 0);
     EXPECT_EQ(h.device.KeysLeft(), 0u);
-    EXPECT_EQ(h.V().topIndex, 648);
+    EXPECT_EQ(h.viewport.TopIndex(), 648);
     ASSERT_GE(h.device.frames.size(), 3u);
     // The present before the key and the one before Esc show the same screen.
     EXPECT_EQ(ScreenDiff(h.device.frames[1].screen, h.device.frames[2].screen), "");
@@ -262,9 +264,9 @@ TEST(KeyLoop, PopUpKeysOpenAPopUpThatTakesTheNextKeyAndPutsTheViewBack) {
     const kit::Screen before = h.Screen();
     // The first Esc closes the pop-up (or leaves its field); only the second ends the loop.
     h.device.PushKeys({k.code, keys::kEsc, keys::kEsc});
-    ASSERT_EQ(korvane::KeyLoop(h.V()), 0);
+    ASSERT_EQ(RunKeyLoop(h), 0);
     EXPECT_EQ(h.device.KeysLeft(), 0u) << "the pop-up did not take its key";
-    EXPECT_EQ(h.V().topIndex, 649);
+    EXPECT_EQ(h.viewport.TopIndex(), 649);
     EXPECT_EQ(ScreenDiff(before, h.Screen()), "");
     bool popUpShown = false;
     for (const auto& frame : h.device.frames) popUpShown = popUpShown || frame.screen != before;
@@ -278,10 +280,10 @@ TEST(KeyLoop, EscAndAltXRunTheShutdownSequence) {
     SCOPED_TRACE(k.name);
     ViewerHarness h(TaggedLines(30));
     h.Start();
-    h.V().screenSaved = h.device.SaveScreen();
+    const bool saved = h.device.SaveScreen();
     h.kit.SetCursorVisible(false);
     h.device.PushKeys({kDown, k.code, kDown});
-    EXPECT_EQ(korvane::KeyLoop(h.V()), 0);
+    EXPECT_EQ(RunKeyLoop(h, saved), 0);
     EXPECT_EQ(h.device.KeysLeft(), 1u) << "the loop read on after the way out";
     EXPECT_EQ(h.device.restores, 1);
     EXPECT_EQ(h.device.console, "\r\n\n");

@@ -317,8 +317,7 @@ TEST(Run, EveryByteOfARecordReachesTheScreenAsItsCharacterInItsOwnRow) {
   // Outside the viewport the screen is the main screen untouched.
   FakeDevice cleanDevice;
   kit::Kit cleanKit(cleanDevice);
-  korvane::Viewer clean(cleanKit);
-  korvane::DrawMainScreen(clean);
+  korvane::DrawMainScreen(cleanKit);
   kit::Screen expected = cleanKit.GetScreen();
   for (int row = 0; row < 19; ++row)
     for (int col = kViewLeft; col <= kViewRight; ++col) expected.At(kViewTop + row, col) = shown.At(kViewTop + row, col);

@@ -2,16 +2,12 @@
 // settling ties, case-sensitive matching anywhere in the 62 characters.
 #include "log/classify_line.hpp"
 
-#include <cstring>
 #include <ostream>
 #include <string>
 #include <string_view>
 
 #include <gtest/gtest.h>
 
-#include "app/viewer.hpp"
-#include "kit/kit.hpp"
-#include "support/fake_device.hpp"
 #include "support/temp_log.hpp"
 
 namespace korvane {
@@ -46,13 +42,13 @@ class Fragment : public ::testing::TestWithParam<FragmentCase> {};
 TEST_P(Fragment, AloneOrAnywhereInAPaddedLineGivesItsColour) {
   const FragmentCase& c = GetParam();
   const std::string fragment(c.fragment);
-  EXPECT_EQ(ClassifyText(fragment.c_str()), c.colour);
+  EXPECT_EQ(ClassifyLine(fragment), c.colour);
   // In the middle of a record's text, blanks around it as in a real log.
-  EXPECT_EQ(ClassifyText(LineText("   x " + fragment + " x").c_str()), c.colour);
+  EXPECT_EQ(ClassifyLine(LineText("   x " + fragment + " x")), c.colour);
   // Cut by one character at either end it no longer decides the colour.
   if (c.fragment.size() > 1) {
-    EXPECT_EQ(ClassifyText(fragment.substr(1).c_str()), kDefaultLineColour);
-    EXPECT_EQ(ClassifyText(fragment.substr(0, fragment.size() - 1).c_str()), kDefaultLineColour);
+    EXPECT_EQ(ClassifyLine(fragment.substr(1)), kDefaultLineColour);
+    EXPECT_EQ(ClassifyLine(fragment.substr(0, fragment.size() - 1)), kDefaultLineColour);
   }
 }
 
@@ -61,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Fragment, ::testing::ValuesIn(kFragments),
                            return "Fragment" + std::to_string(param.param.index);
                          });
 
-TEST(ClassifyText, FirstFragmentInTableOrderWinsAndCaseMatters) {
+TEST(ClassifyLine, FirstFragmentInTableOrderWinsAndCaseMatters) {
   struct Case {
     std::string_view name;
     std::string text;
@@ -92,30 +88,14 @@ TEST(ClassifyText, FirstFragmentInTableOrderWinsAndCaseMatters) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(ClassifyText(c.text.c_str()), c.colour);
+    EXPECT_EQ(ClassifyLine(c.text), c.colour);
   }
 }
 
-TEST(ClassifyText, NoTextIsLightGrey) { EXPECT_EQ(ClassifyText(nullptr), kDefaultLineColour); }
-
-class ClassifyLineTest : public ::testing::Test {
- protected:
-  // Puts bytes into slot k, the rest of the slot NUL.
-  void Fill(int k, std::string_view bytes) {
-    LineSlot& slot = viewer.lines[static_cast<std::size_t>(k)];
-    slot.fill('\0');
-    std::memcpy(slot.data(), bytes.data(), bytes.size());
-  }
-
-  testing_support::FakeDevice device;
-  kit::Kit kit{device};
-  Viewer viewer{kit};
-};
-
-TEST_F(ClassifyLineTest, FragmentsAtTheVeryStartAndEndOfThe62CharactersMatch) {
+TEST(ClassifyLine, FragmentsAtTheVeryStartAndEndOfThe62CharactersMatch) {
   struct Case {
     std::string_view name;
-    std::string line;  // exactly as it lies in the slot
+    std::string line;  // a line's whole text, as a slot holds it
     int colour;
   };
   std::string atEnd = std::string(62 - 9, '.') + "Scheduled";
@@ -130,36 +110,8 @@ TEST_F(ClassifyLineTest, FragmentsAtTheVeryStartAndEndOfThe62CharactersMatch) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_LE(c.line.size(), 62u);
-    Fill(17, c.line);
-    EXPECT_EQ(ClassifyLine(viewer, 17), c.colour);
+    EXPECT_EQ(ClassifyLine(c.line), c.colour);
   }
-}
-
-TEST_F(ClassifyLineTest, ReadsOnlyItsOwnSlotUpToItsEnd) {
-  Fill(3, "      Carrier Lost ...");
-  Fill(4, "      (D) SHOWFR11.ZIP");
-  EXPECT_EQ(ClassifyLine(viewer, 3), 12);
-  EXPECT_EQ(ClassifyLine(viewer, 4), 14);
-  EXPECT_EQ(ClassifyLine(viewer, 5), kDefaultLineColour);  // never filled
-  // Text after the NUL is not part of the line.
-  Fill(6, std::string("plain\0Completed", 15));
-  EXPECT_EQ(ClassifyLine(viewer, 6), kDefaultLineColour);
-  // A slot without a NUL in it is still read no further than 62 characters.
-  LineSlot& slot = viewer.lines[7];
-  slot.fill('.');
-  std::memcpy(slot.data() + 60, "(D)!", 4);
-  EXPECT_EQ(ClassifyLine(viewer, 7), kDefaultLineColour);
-  std::memcpy(slot.data() + 59, "(D)", 3);
-  EXPECT_EQ(ClassifyLine(viewer, 7), 14);
-}
-
-TEST_F(ClassifyLineTest, TheFirstAndLastSlotsAreClassifiedAndIndexesOutsideAreLightGrey) {
-  Fill(0, "Scheduled Event ran at 04:00");
-  Fill(kMaxLines - 1, "Sorry, the Sysop is not currently available for CHAT!");
-  EXPECT_EQ(ClassifyLine(viewer, 0), 15);
-  EXPECT_EQ(ClassifyLine(viewer, kMaxLines - 1), 10);  // "or CHAT" comes before "orry"
-  EXPECT_EQ(ClassifyLine(viewer, -1), kDefaultLineColour);
-  EXPECT_EQ(ClassifyLine(viewer, kMaxLines), kDefaultLineColour);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The tail loader on small logs made by the tests, drawing on a kit with the
-// fake device over a log window like the main screen's.
+// The tail loader on logs made by the tests: which records reach which slots,
+// the log closed after, and logs that grow or shrink while they are read.
 #include "log/load_log_tail.hpp"
 
 #include <functional>
@@ -11,17 +11,14 @@
 
 #include <gtest/gtest.h>
 
-#include "app/viewer.hpp"
-#include "kit/kit.hpp"
+#include "log/line_buffer.hpp"
 #include "log/log_file.hpp"
-#include "support/fake_device.hpp"
-#include "support/screen_picture.hpp"
+#include "log/log_reader.hpp"
 #include "support/temp_log.hpp"
 
 namespace korvane {
 namespace {
 
-using testing_support::FakeDevice;
 using testing_support::kGiB;
 using testing_support::LineText;
 using testing_support::NumberedRecords;
@@ -29,22 +26,22 @@ using testing_support::NumberedText;
 using testing_support::Record;
 using testing_support::TempLog;
 
-constexpr kit::Rect kLogWindow{2, 7, 22, 72};
-constexpr kit::Rect kViewport{3, 8, 21, 71};
-
-// A LogFile that runs a test's action after every read: a board appending,
-// or a log cut short, while the viewer loads.
-class HookedLog : public LogFile {
+// The log file read through a test's action after every read: a board
+// appending, or a log cut short, while the viewer loads.
+class HookedLog : public LogReader {
  public:
-  explicit HookedLog(std::function<void(int)> afterRead) : afterRead_(std::move(afterRead)) {}
+  HookedLog(LogFile& file, std::function<void(int)> afterRead) : file_(file), afterRead_(std::move(afterRead)) {}
+  bool SeekFromEnd(std::int64_t offset) override { return file_.SeekFromEnd(offset); }
   long ReadText(char* buffer, std::size_t size) override {
-    long got = LogFile::ReadText(buffer, size);
+    long got = file_.ReadText(buffer, size);
     afterRead_(++reads);
     return got;
   }
+  void Close() override { file_.Close(); }
   int reads = 0;
 
  private:
+  LogFile& file_;
   std::function<void(int)> afterRead_;
 };
 
@@ -59,35 +56,22 @@ std::vector<std::string> Joined(std::vector<std::string> a, const std::vector<st
   return a;
 }
 
-// A kit on the fake device with the main screen's log window open over a
-// known pattern, and a viewer on it.
+// A line buffer and the log file it is loaded from.
 struct Scene {
-  Scene() {
-    testing_support::FillPattern(kit.GetScreen());
-    kit.OpenWindow(kLogWindow, kit::BorderStyle::kDoubleTopSingleSide, 0x70, 0x07);
-    // Known characters in the viewport, so that a shadow is seen to keep them
-    // and the clear is seen to remove them.
-    for (int row = kViewport.top; row <= kViewport.bottom; ++row)
-      for (int col = kViewport.left; col <= kViewport.right; ++col)
-        kit.GetScreen().At(row, col) = kit::Cell{static_cast<std::uint8_t>('A' + (row * 7 + col) % 26), 0x07};
-    before = kit.GetScreen();
-  }
-
-  // Opens file into log, sets the line count from its length, and loads.
-  LoadResult Load(const TempLog& file, LogFile& into) {
-    if (!into.Open(file.Path())) {
+  // Opens file, sets the line count from its length, and loads from it, or
+  // through reader when one is given.
+  LoadResult Load(const TempLog& file, LogReader* reader = nullptr) {
+    if (!log.Open(file.Path())) {
       ADD_FAILURE() << "cannot open " << file.Path();
       return LoadResult::kSeekFailed;
     }
-    viewer.lineCount = LineCountFor(into.Length());
-    return LoadLogTail(viewer, into);
+    lines->SetLineCount(LineCountFor(log.Length()));
+    return LoadLogTail(*lines, reader != nullptr ? *reader : log);
   }
-  LoadResult Load(const TempLog& file) { return Load(file, log); }
 
-  std::string Slot(int k) const { return std::string(viewer.lines[static_cast<std::size_t>(k)].data()); }
+  std::string Slot(int k) const { return std::string(lines->Text(k)); }
 
-  // Every slot from 0 to 649: expected[k] below expected.size(), empty above,
-  // and nothing but NULs behind each slot's end.
+  // Every slot from 0 to 649: expected[k] below expected.size(), empty above.
   void ExpectSlots(const std::vector<std::string>& expected) const {
     for (int k = 0; k < kMaxLines; ++k) {
       const std::string want = k < static_cast<int>(expected.size()) ? expected[static_cast<std::size_t>(k)] : "";
@@ -95,33 +79,11 @@ struct Scene {
         ADD_FAILURE() << "slot " << k << " holds \"" << Slot(k) << "\", expected \"" << want << "\"";
         return;
       }
-      const LineSlot& slot = viewer.lines[static_cast<std::size_t>(k)];
-      for (std::size_t i = want.size(); i < slot.size(); ++i)
-        if (slot[i] != '\0') {
-          ADD_FAILURE() << "slot " << k << " has byte " << int(slot[i]) << " at " << i << " behind its end";
-          return;
-        }
     }
   }
 
-  // The screen after a normal load: the viewport blank in 0x0F, every other
-  // cell as before, the log window active at (0, 0) with its text attribute.
-  void ExpectViewportClearedAndRestAsBefore() const {
-    kit::Screen expected = before;
-    for (int row = kViewport.top; row <= kViewport.bottom; ++row)
-      for (int col = kViewport.left; col <= kViewport.right; ++col) expected.At(row, col) = kit::Cell{' ', 0x0F};
-    EXPECT_EQ(testing_support::ScreenDiff(expected, kit.GetScreen()), "");
-    EXPECT_EQ(kit.WindowCount(), 1);
-    EXPECT_EQ(kit.Outer(), kLogWindow);
-    EXPECT_EQ(kit.GetPos(), (kit::Pos{0, 0}));
-    EXPECT_EQ(kit.TextAttr(), 0x07);
-  }
-
-  FakeDevice device;
-  kit::Kit kit{device};
-  Viewer viewer{kit};
+  std::unique_ptr<LineBuffer> lines = std::make_unique<LineBuffer>();
   LogFile log;
-  kit::Screen before;
 };
 
 class LoadLogTailTest : public ::testing::Test {
@@ -185,11 +147,9 @@ TEST_F(LoadLogTailTest, LoadsTheNewestRecordsOldestFirst) {
     Scene fresh;
     TempLog file(c.file);
     EXPECT_EQ(fresh.Load(file), LoadResult::kLoaded);
-    EXPECT_EQ(fresh.viewer.lineCount, c.lineCount);
+    EXPECT_EQ(fresh.lines->LineCount(), c.lineCount);
     fresh.ExpectSlots(c.slots);
     EXPECT_FALSE(fresh.log.IsOpen());
-    fresh.ExpectViewportClearedAndRestAsBefore();
-    EXPECT_EQ(fresh.device.keysRead, 0);
   }
 }
 
@@ -197,19 +157,18 @@ TEST_F(LoadLogTailTest, FiveGigabyteSparseLogLoadsItsNewest650Records) {
   TempLog file;
   file.MakeSparse(5 * kGiB, NumberedRecords(0, 700));
   ASSERT_EQ(scene->Load(file), LoadResult::kLoaded);
-  EXPECT_EQ(scene->viewer.lineCount, 650);
+  EXPECT_EQ(scene->lines->LineCount(), 650);
   scene->ExpectSlots(Numbered(50, 650));
-  scene->ExpectViewportClearedAndRestAsBefore();
 }
 
 TEST_F(LoadLogTailTest, RecordsAppendedBeforeTheSeekMoveTheRangeTowardsTheNewer) {
   TempLog file(NumberedRecords(0, 30));
   LogFile& log = scene->log;
   ASSERT_TRUE(log.Open(file.Path()));
-  scene->viewer.lineCount = LineCountFor(log.Length());
+  scene->lines->SetLineCount(LineCountFor(log.Length()));
   file.Append(NumberedRecords(30, 5));
-  ASSERT_EQ(LoadLogTail(scene->viewer, log), LoadResult::kLoaded);
-  EXPECT_EQ(scene->viewer.lineCount, 30);
+  ASSERT_EQ(LoadLogTail(*scene->lines, log), LoadResult::kLoaded);
+  EXPECT_EQ(scene->lines->LineCount(), 30);
   scene->ExpectSlots(Numbered(5, 30));
 }
 
@@ -228,12 +187,13 @@ TEST_F(LoadLogTailTest, RecordsAppendedWhileReadingAreNotStored) {
     SCOPED_TRACE(c.name);
     Scene fresh;
     TempLog file(NumberedRecords(0, c.records));
-    HookedLog growing([&](int read) { file.Append(Record("appended after read " + std::to_string(read))); });
-    ASSERT_EQ(fresh.Load(file, growing), LoadResult::kLoaded);
-    EXPECT_EQ(fresh.viewer.lineCount, c.lineCount);
+    HookedLog growing(fresh.log,
+                      [&](int read) { file.Append(Record("appended after read " + std::to_string(read))); });
+    ASSERT_EQ(fresh.Load(file, &growing), LoadResult::kLoaded);
+    EXPECT_EQ(fresh.lines->LineCount(), c.lineCount);
     EXPECT_EQ(growing.reads, c.lineCount);
     fresh.ExpectSlots(Numbered(c.firstLoaded, c.lineCount));
-    EXPECT_FALSE(growing.IsOpen());
+    EXPECT_FALSE(fresh.log.IsOpen());
   }
 }
 
@@ -242,110 +202,29 @@ TEST_F(LoadLogTailTest, ALogCutShortWhileReadingKeepsOnlyTheBytesRead) {
   // its fifth record: slot 4 holds those 20 bytes and nothing of record 3
   // that the buffer held before, slot 5 stays empty.
   TempLog file(NumberedRecords(0, 6));
-  HookedLog shrinking([&](int read) {
+  HookedLog shrinking(scene->log, [&](int read) {
     if (read == 3) file.Truncate(4 * 64 + 20);
   });
-  ASSERT_EQ(scene->Load(file, shrinking), LoadResult::kLoaded);
-  EXPECT_EQ(scene->viewer.lineCount, 6);
+  ASSERT_EQ(scene->Load(file, &shrinking), LoadResult::kLoaded);
+  EXPECT_EQ(scene->lines->LineCount(), 6);
   EXPECT_EQ(shrinking.reads, 6);
   scene->ExpectSlots(Joined(Numbered(0, 4), {LineText(NumberedText(4)).substr(0, 20)}));
-  scene->ExpectViewportClearedAndRestAsBefore();
 }
 
-TEST_F(LoadLogTailTest, TheLoadingWindowIsPresentedBeforeReading) {
-  TempLog file(NumberedRecords(0, 40));
-  ASSERT_EQ(scene->Load(file), LoadResult::kLoaded);
-  const auto& frames = scene->device.frames;
-  ASSERT_EQ(frames.size(), 1u);
-  const kit::Screen& shown = frames[0].screen;
-
-  // Border: style 3 (double horizontal, single vertical lines) in 0x5E.
-  struct BorderCell {
-    int row, col;
-    std::uint8_t ch;
-  };
-  std::vector<BorderCell> border = {{11, 26, 0xD5}, {11, 53, 0xB8}, {12, 26, 0xB3},
-                                    {12, 53, 0xB3}, {13, 26, 0xD4}, {13, 53, 0xBE}};
-  for (int col = 27; col <= 52; ++col) {
-    border.push_back({11, col, 0xCD});
-    border.push_back({13, col, 0xCD});
-  }
-  for (const BorderCell& b : border) {
-    SCOPED_TRACE("(" + std::to_string(b.row) + ", " + std::to_string(b.col) + ")");
-    EXPECT_EQ(shown.At(b.row, b.col), (kit::Cell{b.ch, 0x5E}));
-  }
-
-  // The interior row: "L o a d i n g" in blinking white at columns 33 to 45,
-  // the rest blank in 0x5F.
-  EXPECT_EQ(testing_support::RowText(shown, 12, 27, 52), "      L o a d i n g       ");
-  EXPECT_TRUE(testing_support::AllAttr(shown, 12, 33, 45, 0xDF));
-  EXPECT_TRUE(testing_support::AllAttr(shown, 12, 27, 32, 0x5F));
-  EXPECT_TRUE(testing_support::AllAttr(shown, 12, 46, 52, 0x5F));
-
-  // The shadow keeps the characters under it and takes 0x08; every other
-  // cell is as it was before loading.
-  kit::Screen expected = scene->before;
-  for (int row = 11; row <= 13; ++row)
-    for (int col = 26; col <= 53; ++col) expected.At(row, col) = shown.At(row, col);
-  for (int row = 12; row <= 13; ++row)
-    for (int col = 54; col <= 55; ++col) expected.At(row, col).attr = 0x08;
-  for (int col = 28; col <= 55; ++col) expected.At(14, col).attr = 0x08;
-  EXPECT_EQ(testing_support::ScreenDiff(expected, shown), "");
-
-  EXPECT_TRUE(scene->device.pauses.empty());
-  scene->ExpectViewportClearedAndRestAsBefore();
-}
-
-TEST_F(LoadLogTailTest, ALogThatShrankBeforeTheSeekShowsTheSeekErrorAndWaitsForAKey) {
+TEST_F(LoadLogTailTest, ALogThatShrankBeforeTheSeekLoadsNothingAndIsClosed) {
   TempLog file(NumberedRecords(0, 10));
   LogFile& log = scene->log;
   ASSERT_TRUE(log.Open(file.Path()));
-  scene->viewer.lineCount = LineCountFor(log.Length());
+  scene->lines->SetLineCount(LineCountFor(log.Length()));
   file.Truncate(5 * 64);
-  scene->device.PushKey('q');
+  int reads = 0;
+  HookedLog counted(log, [&](int read) { reads = read; });
 
-  EXPECT_EQ(LoadLogTail(scene->viewer, log), LoadResult::kSeekFailed);
-  EXPECT_EQ(scene->device.keysRead, 1);
-  EXPECT_EQ(scene->device.KeysLeft(), 0u);
+  EXPECT_EQ(LoadLogTail(*scene->lines, counted), LoadResult::kSeekFailed);
+  EXPECT_EQ(reads, 0);
   EXPECT_FALSE(log.IsOpen());
-  EXPECT_EQ(scene->viewer.lineCount, 10);
+  EXPECT_EQ(scene->lines->LineCount(), 10);
   scene->ExpectSlots({});
-
-  // The frame shown while the key was awaited: the message window centred in
-  // the viewport (rows 10 to 14, columns 20 to 59) with its shadow.
-  ASSERT_GE(scene->device.frames.size(), 2u);
-  const kit::Screen& shown = scene->device.frames.back().screen;
-  EXPECT_EQ(testing_support::RowText(shown, 10, 20, 59), "╒══════════════════════════════════════╕");
-  EXPECT_EQ(testing_support::RowText(shown, 11, 20, 59), "│  Seek error while loading buffer!!   │");
-  EXPECT_EQ(testing_support::RowText(shown, 12, 20, 59), "│                                      │");
-  EXPECT_EQ(testing_support::RowText(shown, 13, 20, 59), "│        Press any key to exit         │");
-  EXPECT_EQ(testing_support::RowText(shown, 14, 20, 59), "╘══════════════════════════════════════╛");
-  EXPECT_TRUE(testing_support::AllAttr(shown, 10, 20, 59, 0x5E));
-  EXPECT_TRUE(testing_support::AllAttr(shown, 14, 20, 59, 0x5E));
-  for (int row = 11; row <= 13; ++row) {
-    SCOPED_TRACE(row);
-    EXPECT_TRUE(testing_support::AllAttr(shown, row, 20, 20, 0x5E));
-    EXPECT_TRUE(testing_support::AllAttr(shown, row, 59, 59, 0x5E));
-  }
-  EXPECT_TRUE(testing_support::AllAttr(shown, 11, 21, 58, 0x5F));
-  EXPECT_TRUE(testing_support::AllAttr(shown, 12, 21, 58, 0x5F));
-  EXPECT_TRUE(testing_support::AllAttr(shown, 13, 21, 28, 0x5F));
-  EXPECT_TRUE(testing_support::AllAttr(shown, 13, 29, 49, 0x5E));
-  EXPECT_TRUE(testing_support::AllAttr(shown, 13, 50, 58, 0x5F));
-  // Shadow: columns 60 and 61 of rows 11 to 14, row 15 columns 22 to 61. The
-  // Loading window is gone and nothing else differs from before the load.
-  kit::Screen expected = scene->before;
-  for (int row = 10; row <= 14; ++row)
-    for (int col = 20; col <= 59; ++col) expected.At(row, col) = shown.At(row, col);
-  for (int row = 11; row <= 14; ++row)
-    for (int col = 60; col <= 61; ++col) expected.At(row, col).attr = 0x08;
-  for (int col = 22; col <= 61; ++col) expected.At(15, col).attr = 0x08;
-  EXPECT_EQ(testing_support::ScreenDiff(expected, shown), "");
-
-  // After the key every window the loader opened is gone and nothing is cleared.
-  EXPECT_EQ(testing_support::ScreenDiff(scene->before, scene->kit.GetScreen()), "");
-  EXPECT_EQ(scene->kit.WindowCount(), 1);
-  EXPECT_EQ(scene->kit.Outer(), kLogWindow);
 }
 
 TEST_F(LoadLogTailTest, TheLogsBytesAndModificationTimeAreUnchanged) {

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "log/line_buffer.hpp"
 #include "support/temp_log.hpp"
 
 namespace korvane {

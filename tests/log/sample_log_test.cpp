@@ -1,17 +1,16 @@
 // The bundled sample log: well-formed records, more than the viewer loads,
 // and its newest 650 lines show every colour the classifier gives.
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "app/viewer.hpp"
-#include "kit/kit.hpp"
 #include "log/classify_line.hpp"
+#include "log/line_buffer.hpp"
 #include "log/load_log_tail.hpp"
 #include "log/log_file.hpp"
-#include "support/fake_device.hpp"
 
 namespace korvane {
 namespace {
@@ -39,30 +38,27 @@ TEST(SampleLog, HoldsOnlyWellFormedRecordsOfPrintableText) {
 }
 
 TEST(SampleLog, ItsNewest650LinesShowEveryColourOfTheTable) {
-  testing_support::FakeDevice device;
-  kit::Kit kit{device};
-  Viewer viewer{kit};
+  auto lines = std::make_unique<LineBuffer>();
   LogFile log;
   ASSERT_TRUE(log.Open(SamplePath()));
   const std::int64_t length = log.Length();
-  viewer.lineCount = LineCountFor(length);
-  ASSERT_EQ(viewer.lineCount, kMaxLines);
-  kit.OpenWindow({2, 7, 22, 72}, kit::BorderStyle::kDoubleTopSingleSide, 0x70, 0x07);
-  ASSERT_EQ(LoadLogTail(viewer, log), LoadResult::kLoaded);
+  lines->SetLineCount(LineCountFor(length));
+  ASSERT_EQ(lines->LineCount(), kMaxLines);
+  ASSERT_EQ(LoadLogTail(*lines, log), LoadResult::kLoaded);
 
   std::set<int> colours;
-  for (int k = 0; k < viewer.lineCount; ++k) colours.insert(ClassifyLine(viewer, k));
+  for (int k = 0; k < lines->LineCount(); ++k) colours.insert(ClassifyLine(lines->Text(k)));
   EXPECT_EQ(colours, (std::set<int>{2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15}));
 
   // The newest line is the separator after the last call, and the oldest
   // loaded is not the start of the file.
-  EXPECT_EQ(std::string(viewer.lines[kMaxLines - 1].data()), std::string(62, '*'));
+  EXPECT_EQ(lines->Text(kMaxLines - 1), std::string(62, '*'));
   LogFile first;
   ASSERT_TRUE(first.Open(SamplePath()));
   char record[kRecordSize] = {};
   ASSERT_EQ(first.ReadText(record, sizeof record), kRecordSize - 1);
   record[kLineTextMax] = '\0';
-  EXPECT_NE(std::string(viewer.lines[0].data()), std::string(record));
+  EXPECT_NE(lines->Text(0), std::string(record));
 }
 
 }  // namespace

@@ -55,20 +55,20 @@ std::vector<std::string> TaggedLines(int count) {
   return lines;
 }
 
-std::string ViewportDiff(const kit::Screen& screen, const korvane::Viewer& viewer, int top,
+std::string ViewportDiff(const kit::Screen& screen, const korvane::LineBuffer& lines, int top,
                          const std::function<int(int)>& colourOf) {
   constexpr int kTop = 3;
   constexpr int kLeft = 8;
   std::string diff;
   for (int r = 0; r < korvane::kViewportRows; ++r) {
     const int index = top - r;
-    const bool shown = index >= 0 && index < viewer.lineCount;
+    const bool shown = lines.HasLine(index);
     std::string expected(korvane::kViewportCols, ' ');
     std::size_t length = 0;
     if (shown) {
-      const auto& slot = viewer.lines[static_cast<std::size_t>(index)];
-      length = strnlen(slot.data(), korvane::kLineTextMax);
-      std::memcpy(expected.data() + 1, slot.data(), length);
+      const std::string_view text = lines.Text(index);
+      length = text.size();
+      std::memcpy(expected.data() + 1, text.data(), length);
     }
     std::string actual;
     std::string badAttr;
@@ -98,26 +98,16 @@ std::vector<std::string> IndexedLines(int count) {
   return lines;
 }
 
-ViewerHarness::ViewerHarness(const std::vector<std::string>& lines, int lineCount)
-    : viewer(std::make_unique<korvane::Viewer>(kit)) {
-  int slots = std::min(static_cast<int>(lines.size()), korvane::kMaxLines);
-  for (int i = 0; i < slots; ++i) {
-    const std::string& text = lines[static_cast<std::size_t>(i)];
-    std::size_t n = std::min(text.size(), static_cast<std::size_t>(korvane::kLineTextMax));
-    std::memcpy(viewer->lines[static_cast<std::size_t>(i)].data(), text.data(), n);
-  }
-  viewer->lineCount = lineCount >= 0 ? lineCount : slots;
+ViewerHarness::ViewerHarness(const std::vector<std::string>& lines, int lineCount) {
+  const int slots = std::min(static_cast<int>(lines.size()), korvane::kMaxLines);
+  for (int i = 0; i < slots; ++i) lines_->Store(i, lines[static_cast<std::size_t>(i)]);
+  lines_->SetLineCount(lineCount >= 0 ? lineCount : slots);
 }
 
 void ViewerHarness::Start() {
-  korvane::DrawMainScreen(*viewer);
+  korvane::DrawMainScreen(kit);
   kit.ClearInterior(0x0F);
-  korvane::InitialFill(*viewer);
-}
-
-std::string ViewerHarness::SlotText(int index) const {
-  const auto& slot = viewer->lines[static_cast<std::size_t>(index)];
-  return std::string(slot.data(), strnlen(slot.data(), korvane::kLineTextMax));
+  viewport.InitialFill();
 }
 
 }  // namespace testing_support

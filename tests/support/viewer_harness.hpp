@@ -1,5 +1,5 @@
-// A viewer on a FakeDevice with lines put straight into its line buffer, as
-// the loader would leave them, so screen routines can be tested without a log
+// The viewer's screens on a FakeDevice with lines put straight into a line
+// buffer, as the loader would leave them, so they can be tested without a log
 // file. It does no loading of its own and knows nothing of the key table.
 #pragma once
 
@@ -9,9 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "app/viewer.hpp"
 #include "kit/kit.hpp"
+#include "log/line_buffer.hpp"
 #include "support/fake_device.hpp"
+#include "view/search.hpp"
+#include "view/viewport.hpp"
 
 namespace testing_support {
 
@@ -33,7 +35,7 @@ std::vector<std::string> TaggedLines(int count);
 // top - r for every r, as one blank and the line's text, blanks after it, the
 // blank and the text in colourOf(line); a row whose line is outside 0 to
 // lineCount - 1 must be all blanks. Otherwise names the rows that differ.
-std::string ViewportDiff(const kit::Screen& screen, const korvane::Viewer& viewer, int top,
+std::string ViewportDiff(const kit::Screen& screen, const korvane::LineBuffer& lines, int top,
                          const std::function<int(int)>& colourOf);
 
 class ViewerHarness {
@@ -46,17 +48,18 @@ class ViewerHarness {
 
   FakeDevice device;
   kit::Kit kit{device};
-  std::unique_ptr<korvane::Viewer> viewer;
 
-  korvane::Viewer& V() { return *viewer; }
+  // On the heap: the line buffer is 41,600 bytes.
+  const std::unique_ptr<korvane::LineBuffer> lines_ = std::make_unique<korvane::LineBuffer>();
+  korvane::Viewport viewport{kit, *lines_};
+  korvane::Search search{kit, *lines_, viewport};
+
+  const korvane::LineBuffer& Lines() const { return *lines_; }
   const kit::Screen& Screen() const { return kit.GetScreen(); }
 
   // The screen as the viewer shows it after start-up: DrawMainScreen, the
   // viewport cleared to 0x0F as the loader leaves it, then InitialFill.
   void Start();
-
-  // The text of slot i as a string (up to its NUL).
-  std::string SlotText(int index) const;
 };
 
 }  // namespace testing_support

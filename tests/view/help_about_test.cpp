@@ -9,13 +9,13 @@
 #include <string_view>
 #include <vector>
 
-#include "app/viewer.hpp"
 #include "kit/kit.hpp"
+#include "log/line_buffer.hpp"
 #include "support/fake_device.hpp"
 #include "support/kit_print.hpp"
 #include "support/screen_picture.hpp"
 #include "view/help_about.hpp"
-#include "view/search.hpp"
+#include "view/viewport.hpp"
 
 namespace {
 
@@ -25,7 +25,6 @@ using kit::KeyCode;
 using kit::Rect;
 using kit::Screen;
 namespace keys = kit::keys;
-using korvane::Viewer;
 using testing_support::FakeDevice;
 using testing_support::FillPattern;
 using testing_support::PutText;
@@ -60,25 +59,24 @@ void DrawFramedWindow(Screen& s, const Rect& r, Attr border, Attr interior) {
 }
 
 // A patterned screen with the log window and its shadow over it, and a
-// viewer of 40 lines whose line 5 is shown highlighted by a search hit.
+// viewport of 40 lines whose line 5 is shown highlighted as a search hit.
 struct Bench {
   Bench() {
     FillPattern(kit.GetScreen());
     kit.OpenWindow(kLogWindow, kit::BorderStyle::kDoubleTopSingleSide, 0x70, 0x07);
     kit.AddShadow();
     kit.SetCursorVisible(false);
-    viewer.lineCount = 40;
-    for (int i = 0; i < 40; ++i) {
-      std::string text = i == 5 ? "ZORVA KELTIMUN Off Normally" : "(D) FILE" + std::to_string(i) + ".ZIP Completed";
-      std::strcpy(viewer.lines[static_cast<std::size_t>(i)].data(), text.c_str());
-    }
-    korvane::ShowFoundLine(viewer, 5);
+    lines->SetLineCount(40);
+    for (int i = 0; i < 40; ++i)
+      lines->Store(i, i == 5 ? "ZORVA KELTIMUN Off Normally" : "(D) FILE" + std::to_string(i) + ".ZIP Completed");
+    viewport.ShowFoundLine(5);
     base = kit.GetScreen();
   }
 
   FakeDevice device;
   kit::Kit kit{device};
-  Viewer viewer{kit};
+  const std::unique_ptr<korvane::LineBuffer> lines = std::make_unique<korvane::LineBuffer>();
+  korvane::Viewport viewport{kit, *lines};
   Screen base;
 };
 
@@ -115,7 +113,7 @@ const std::vector<Row> kAboutRows = {
 
 struct Window {
   std::string_view name;
-  void (*show)(Viewer&);
+  void (*show)(kit::Kit&);
   Attr border;
   Attr interior;
   const std::vector<Row>* rows;
@@ -131,7 +129,7 @@ TEST(HelpAbout, EveryCellOfTheWindowAsItWaitsForItsKey) {
     SCOPED_TRACE(w.name);
     auto b = std::make_unique<Bench>();
     b->device.PushKeys({keys::kEsc});
-    w.show(b->viewer);
+    w.show(b->kit);
 
     Screen expected = b->base;
     DrawFramedWindow(expected, kInfoWindow, w.border, w.interior);
@@ -145,7 +143,7 @@ TEST(HelpAbout, EveryCellOfTheWindowAsItWaitsForItsKey) {
 TEST(HelpAbout, HelpShowsTheArrowGlyphsInItsFirstBodyLine) {
   auto b = std::make_unique<Bench>();
   b->device.PushKeys({keys::kEsc});
-  korvane::ShowHelp(b->viewer);
+  korvane::ShowHelp(b->kit);
   const Screen& s = b->device.LastFrame().screen;
   EXPECT_EQ(RowText(s, 7, 12, 67), " Your arrow up (↑) and arrow down (↓) keys will scroll  ");
   EXPECT_EQ(s.At(7, 28), (Cell{0x18, 0x20}));
@@ -155,7 +153,7 @@ TEST(HelpAbout, HelpShowsTheArrowGlyphsInItsFirstBodyLine) {
 TEST(HelpAbout, AboutLinesBeginWithTwoBlanksAndFitWithoutWrapping) {
   auto b = std::make_unique<Bench>();
   b->device.PushKeys({keys::kEsc});
-  korvane::ShowAbout(b->viewer);
+  korvane::ShowAbout(b->kit);
   const Screen& s = b->device.LastFrame().screen;
   for (int row : {8, 9, 10, 11, 12, 14}) {
     SCOPED_TRACE(row);
@@ -177,7 +175,7 @@ TEST(HelpAbout, BothWindowsExplodeFromTheirCentreIn15StepsOf20Ms) {
     SCOPED_TRACE(w.name);
     auto b = std::make_unique<Bench>();
     b->device.PushKeys({keys::kEsc});
-    w.show(b->viewer);
+    w.show(b->kit);
     // From (12, 39): 7 rows up and down, 28 and 29 columns to the sides.
     ASSERT_EQ(b->device.pauses, std::vector<int>(15, 20));
     ASSERT_EQ(b->device.frames.size(), 16u);
@@ -202,7 +200,7 @@ TEST(HelpAbout, AnyKeyClosesTheWindowAndIsUsedUp) {
       const Attr attrBefore = b->kit.TextAttr();
       const kit::Pos posBefore = b->kit.GetPos();
       b->device.PushKeys({key, keys::kF2});
-      w.show(b->viewer);
+      w.show(b->kit);
       EXPECT_EQ(b->device.KeysLeft(), 1u);  // only the closing key was read
       EXPECT_EQ(ScreenDiff(b->base, b->kit.GetScreen()), "");
       EXPECT_EQ(b->kit.WindowCount(), 1);
@@ -210,8 +208,6 @@ TEST(HelpAbout, AnyKeyClosesTheWindowAndIsUsedUp) {
       EXPECT_EQ(b->kit.TextAttr(), attrBefore);
       EXPECT_EQ(b->kit.GetPos(), posBefore);
       EXPECT_FALSE(b->kit.CursorVisible());
-      EXPECT_EQ(b->viewer.topIndex, 14);
-      EXPECT_EQ(b->viewer.search.lastFound, 5);
     }
   }
 }
@@ -219,13 +215,13 @@ TEST(HelpAbout, AnyKeyClosesTheWindowAndIsUsedUp) {
 TEST(HelpAbout, ShownAgainAndAgainInAnyOrderTheyLookTheSame) {
   auto b = std::make_unique<Bench>();
   b->device.PushKeys({keys::kEsc, keys::kEsc, keys::kEsc, keys::kEsc});
-  korvane::ShowHelp(b->viewer);
+  korvane::ShowHelp(b->kit);
   const Screen help = b->device.LastFrame().screen;
-  korvane::ShowAbout(b->viewer);
+  korvane::ShowAbout(b->kit);
   const Screen about = b->device.LastFrame().screen;
-  korvane::ShowHelp(b->viewer);
+  korvane::ShowHelp(b->kit);
   EXPECT_EQ(ScreenDiff(help, b->device.LastFrame().screen), "");
-  korvane::ShowAbout(b->viewer);
+  korvane::ShowAbout(b->kit);
   EXPECT_EQ(ScreenDiff(about, b->device.LastFrame().screen), "");
   EXPECT_EQ(ScreenDiff(b->base, b->kit.GetScreen()), "");
 }

@@ -9,18 +9,19 @@
 #include <string>
 #include <vector>
 
-#include "app/key_loop.hpp"
 #include "app/run.hpp"
 #include "log/classify_line.hpp"
 #include "support/fake_device.hpp"
 #include "support/kit_print.hpp"
 #include "support/screen_picture.hpp"
+#include "support/key_loop_run.hpp"
 #include "support/temp_log.hpp"
 #include "support/viewer_harness.hpp"
 
 namespace {
 
 using kit::KeyCode;
+using testing_support::RunKeyLoop;
 using testing_support::ScreenDiff;
 using testing_support::ViewerHarness;
 using testing_support::ViewportDiff;
@@ -91,14 +92,11 @@ TEST_P(SearchRun, KeysLeaveTheExpectedViewAndTheLoopRunsOn) {
   for (KeyCode key : c.keys) h->device.PushKey(key);
   h->device.PushKey(keys::kAltX);
 
-  EXPECT_EQ(korvane::KeyLoop(h->V()), 0);
+  EXPECT_EQ(RunKeyLoop(*h), 0);
   EXPECT_EQ(h->device.KeysLeft(), 0u) << "the loop ended early";
-  EXPECT_EQ(h->V().topIndex, c.top);
-  const korvane::Viewer& v = h->V();
-  auto colour = [&](int i) {
-    return i == c.bar ? 0x2F : korvane::ClassifyText(v.lines[static_cast<std::size_t>(i)].data());
-  };
-  EXPECT_EQ(ViewportDiff(h->Screen(), v, c.top, colour), "");
+  EXPECT_EQ(h->viewport.TopIndex(), c.top);
+  auto colour = [&](int i) { return i == c.bar ? 0x2F : korvane::ClassifyLine(h->Lines().Text(i)); };
+  EXPECT_EQ(ViewportDiff(h->Screen(), h->Lines(), c.top, colour), "");
   EXPECT_EQ(h->kit.WindowCount(), 2) << "only the main and the log window stay open";
 }
 
@@ -166,8 +164,8 @@ TEST(SearchRun, PopUpsOverAFoundViewLeaveTheWholeScreenAsItWas) {
   const auto lines = LinesWith(40, {20});
   auto reference = Started(lines);
   reference->device.PushKeys({keys::kAltF, 'z', 'o', 'r', 'v', 'a', keys::kEnter, keys::kAltX});
-  ASSERT_EQ(korvane::KeyLoop(reference->V()), 0);
-  ASSERT_EQ(reference->V().topIndex, 29);
+  ASSERT_EQ(RunKeyLoop(*reference), 0);
+  ASSERT_EQ(reference->viewport.TopIndex(), 29);
   for (const auto& popUp : popUps) {
     SCOPED_TRACE("after key " + std::to_string(popUp.front()) + " and " + std::to_string(popUp.size() - 1) +
                  " more");
@@ -175,11 +173,11 @@ TEST(SearchRun, PopUpsOverAFoundViewLeaveTheWholeScreenAsItWas) {
     h->device.PushKeys({keys::kAltF, 'z', 'o', 'r', 'v', 'a', keys::kEnter});
     for (KeyCode key : popUp) h->device.PushKey(key);
     h->device.PushKey(keys::kAltX);
-    ASSERT_EQ(korvane::KeyLoop(h->V()), 0);
+    ASSERT_EQ(RunKeyLoop(*h), 0);
     EXPECT_EQ(h->device.KeysLeft(), 0u);
     EXPECT_EQ(ScreenDiff(reference->Screen(), h->Screen()), "");
-    EXPECT_EQ(h->V().topIndex, 29);
-    EXPECT_EQ(h->V().search.lastFound, 20);
+    EXPECT_EQ(h->viewport.TopIndex(), 29);
+    EXPECT_EQ(h->search.LastFound(), 20);
   }
 }
 
@@ -205,9 +203,9 @@ TEST(SearchRun, EscClosingAPopUpNeverEndsAWholeRun) {
   // The view as the shutdown sequence presented it: line 30 found, one Down.
   ViewerHarness expected(lines);
   auto colour = [&](int i) {
-    return i == 30 ? 0x2F : korvane::ClassifyText(expected.V().lines[static_cast<std::size_t>(i)].data());
+    return i == 30 ? 0x2F : korvane::ClassifyLine(expected.Lines().Text(i));
   };
-  EXPECT_EQ(ViewportDiff(device.LastFrame().screen, expected.V(), 38, colour), "");
+  EXPECT_EQ(ViewportDiff(device.LastFrame().screen, expected.Lines(), 38, colour), "");
 }
 
 }  // namespace

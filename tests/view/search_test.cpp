@@ -13,13 +13,14 @@
 #include <string_view>
 #include <vector>
 
-#include "app/viewer.hpp"
 #include "kit/kit.hpp"
 #include "log/classify_line.hpp"
+#include "log/line_buffer.hpp"
 #include "support/fake_device.hpp"
 #include "support/kit_print.hpp"
 #include "support/screen_picture.hpp"
 #include "view/search.hpp"
+#include "view/viewport.hpp"
 
 namespace {
 
@@ -29,7 +30,6 @@ using kit::KeyCode;
 using kit::Rect;
 using kit::Screen;
 namespace keys = kit::keys;
-using korvane::Viewer;
 using testing_support::FakeDevice;
 using testing_support::FillPattern;
 using testing_support::PutText;
@@ -113,7 +113,7 @@ bool ShowsNotFoundBox(const Screen& s) {
          s.At(11, 31).ch == 0xD5;
 }
 
-// A kit on a fake device with a viewer, as the key loop has them.
+// A kit on a fake device with the viewport and the search, as the key loop has them.
 struct Bench {
   // A log of count lines, the given ones in place of fillers, shown newest
   // first in a log window over a patterned screen, as the key loop starts.
@@ -122,27 +122,25 @@ struct Bench {
     kit.OpenWindow(kLogWindow, kit::BorderStyle::kDoubleTopSingleSide, 0x70, 0x07);
     kit.AddShadow();
     kit.SetCursorVisible(false);
-    viewer.lineCount = count;
+    lines->SetLineCount(count);
     for (int i = 0; i < count; ++i) {
       auto it = special.find(i);
-      std::string text = it != special.end() ? it->second : Filler(i);
-      std::strncpy(viewer.lines[static_cast<std::size_t>(i)].data(), text.c_str(), korvane::kLineTextMax);
+      lines->Store(i, it != special.end() ? it->second : Filler(i));
     }
-    viewer.topIndex = static_cast<std::int16_t>(count - 1);
-    PaintView(kit.GetScreen(), count - 1, -1);
+    viewport.InitialFill();
     base = kit.GetScreen();
   }
 
-  std::string Text(int i) const { return viewer.lines[static_cast<std::size_t>(i)].data(); }
+  std::string Text(int i) const { return std::string(lines->Text(i)); }
 
   // The viewport as it must look with top at row 0 and line highlight (or -1)
   // as the green bar: whole rows in the line's colour, rows with no line blank.
   void PaintView(Screen& s, int top, int highlight) const {
     for (int r = 0; r < korvane::kViewportRows; ++r) {
       int i = top - r;
-      bool loaded = i >= 0 && i < viewer.lineCount;
+      bool loaded = lines->HasLine(i);
       Attr attr = i == highlight ? Attr{0x2F}
-                  : loaded       ? static_cast<Attr>(korvane::ClassifyText(Text(i).c_str()))
+                  : loaded       ? static_cast<Attr>(korvane::ClassifyLine(Text(i)))
                                  : Attr{0x07};
       std::string row = loaded ? " " + Text(i) : "";
       row.resize(korvane::kViewportCols, ' ');
@@ -156,11 +154,13 @@ struct Bench {
     return s;
   }
 
-  std::string SearchText() const { return viewer.search.text.data(); }
+  std::string SearchText() const { return std::string(search.Text()); }
 
   FakeDevice device;
   kit::Kit kit{device};
-  Viewer viewer{kit};
+  const std::unique_ptr<korvane::LineBuffer> lines = std::make_unique<korvane::LineBuffer>();
+  korvane::Viewport viewport{kit, *lines};
+  korvane::Search search{kit, *lines, viewport};
   Screen base;  // the screen as the key loop starts, the newest lines in view
 };
 
@@ -171,7 +171,7 @@ class SearchTest : public ::testing::Test, public Bench {};
 TEST_F(SearchTest, SearchWindowShowsTitlePromptFieldAndShadowWithTheCursorInTheField) {
   SetUpLog(40);
   device.PushKeys({keys::kEsc});
-  korvane::SearchKeyword(viewer);
+  search.SearchKeyword();
 
   Screen expected = base;
   const Rect window{8, 17, 16, 62};
@@ -190,7 +190,7 @@ TEST_F(SearchTest, SearchWindowShowsTitlePromptFieldAndShadowWithTheCursorInTheF
 TEST_F(SearchTest, SearchWindowExplodesFromItsCentreIn20MsSteps) {
   SetUpLog(40);
   device.PushKeys({keys::kEsc});
-  korvane::SearchKeyword(viewer);
+  search.SearchKeyword();
 
   // From the centre (12, 39): the sides need 11 and 12 steps of two columns.
   ASSERT_EQ(device.pauses, std::vector<int>(12, 20));
@@ -208,7 +208,7 @@ TEST_F(SearchTest, SearchWindowExplodesFromItsCentreIn20MsSteps) {
 TEST_F(SearchTest, TypedCharactersAreEchoedInWhiteOnBlackWithTheCursorAfterThem) {
   SetUpLog(40);
   device.PushKeys({'K', 'e', 'y', keys::kBackspace, keys::kEsc});
-  korvane::SearchKeyword(viewer);
+  search.SearchKeyword();
 
   // Frames from the field's waits: empty, "K", "Ke", "Key", "Ke".
   const auto& frames = device.frames;
@@ -228,7 +228,7 @@ TEST_F(SearchTest, TypedCharactersAreEchoedInWhiteOnBlackWithTheCursorAfterThem)
 TEST_F(SearchTest, TwentyCharactersFillTheBracketsAndTheTwentyFirstIsRefused) {
   SetUpLog(40);
   for (KeyCode key : Join({Typed("abcdefghijklmnopqrstu"), {keys::kEsc}})) device.PushKey(key);
-  korvane::SearchKeyword(viewer);
+  search.SearchKeyword();
 
   const FakeDevice::Frame& full = device.LastFrame();  // after the 21st key
   EXPECT_EQ(RowText(full.screen, 12, 28, 49), "[abcdefghijklmnopqrst]");
@@ -250,19 +250,17 @@ TEST_F(SearchTest, TheCursorIsHiddenAgainAndTheLogWindowActiveAfterTheSearchWind
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    FakeDevice dev;
-    kit::Kit k(dev);
-    Viewer v(k);
-    k.OpenWindow(kLogWindow, kit::BorderStyle::kDoubleTopSingleSide, 0x70, 0x07);
-    k.SetCursorVisible(false);
-    v.lineCount = 30;
-    std::strcpy(v.lines[20].data(), kLogoff.c_str());
-    for (KeyCode key : c.keys) dev.PushKey(key);
-    korvane::SearchKeyword(v);
-    EXPECT_FALSE(k.CursorVisible());
-    EXPECT_EQ(k.WindowCount(), 1);
-    EXPECT_EQ(k.Outer(), kLogWindow);
-    EXPECT_EQ(dev.KeysLeft(), 0u);
+    auto b = std::make_unique<Bench>();
+    b->kit.OpenWindow(kLogWindow, kit::BorderStyle::kDoubleTopSingleSide, 0x70, 0x07);
+    b->kit.SetCursorVisible(false);
+    b->lines->SetLineCount(30);
+    b->lines->Store(20, kLogoff);
+    for (KeyCode key : c.keys) b->device.PushKey(key);
+    b->search.SearchKeyword();
+    EXPECT_FALSE(b->kit.CursorVisible());
+    EXPECT_EQ(b->kit.WindowCount(), 1);
+    EXPECT_EQ(b->kit.Outer(), kLogWindow);
+    EXPECT_EQ(b->device.KeysLeft(), 0u);
   }
 }
 
@@ -272,7 +270,7 @@ TEST_F(SearchTest, NotFoundBoxBlinksInItsFrameWithAShadowAndNoCursor) {
   SetUpLog(40);
   device.PushKeys({keys::kEsc});
   const std::size_t framesBefore = device.frames.size();
-  korvane::ShowNotFound(viewer);
+  korvane::ShowNotFound(kit);
 
   Screen expected = base;
   const Rect box{11, 31, 13, 48};
@@ -293,18 +291,18 @@ TEST(SearchMiss, NotFoundBoxStandsAloneOverTheView) {
   struct Case {
     std::string_view name;
     std::vector<KeyCode> keys;
-    void (*run)(Viewer&);
+    void (korvane::Search::*run)();
   };
   const Case cases[] = {
-      {"a new search", Join({Typed("nowhere"), {keys::kEnter, keys::kEsc}}), korvane::SearchKeyword},
-      {"a repeat before any search", {keys::kEsc}, korvane::RepeatSearch},
+      {"a new search", Join({Typed("nowhere"), {keys::kEnter, keys::kEsc}}), &korvane::Search::SearchKeyword},
+      {"a repeat before any search", {keys::kEsc}, &korvane::Search::RepeatSearch},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto b = std::make_unique<Bench>();
     b->SetUpLog(40);
     for (KeyCode key : c.keys) b->device.PushKey(key);
-    c.run(b->viewer);
+    (b->search.*c.run)();
     // The search window has gone before the box opens: the box's wait shows
     // the view, the box and its shadow only.
     Screen expected = b->base;
@@ -431,13 +429,13 @@ TEST(SearchScenarios, NewSearchesAndRepeats) {
     for (const Step& step : sc.steps) {
       SCOPED_TRACE("step " + std::to_string(++stepNo));
       const Screen before = f->kit.GetScreen();
-      const int topBefore = f->viewer.topIndex;
-      const int lastBefore = f->viewer.search.lastFound;
+      const int topBefore = f->viewport.TopIndex();
+      const int lastBefore = f->search.LastFound();
       const std::size_t framesBefore = f->device.frames.size();
       for (KeyCode key : step.keys) f->device.PushKey(key);
 
-      if (step.act == Act::kSearch) korvane::SearchKeyword(f->viewer);
-      else korvane::RepeatSearch(f->viewer);
+      if (step.act == Act::kSearch) f->search.SearchKeyword();
+      else f->search.RepeatSearch();
 
       EXPECT_EQ(f->device.KeysLeft(), 0u);
       bool boxShown = false;
@@ -448,18 +446,17 @@ TEST(SearchScenarios, NewSearchesAndRepeats) {
       EXPECT_EQ(f->kit.WindowCount(), 1);
       if (step.outcome == Outcome::kFound) {
         EXPECT_EQ(ScreenDiff(f->FoundView(step.found), f->kit.GetScreen()), "");
-        EXPECT_EQ(f->viewer.topIndex, step.found + 9);
-        EXPECT_EQ(f->viewer.search.lastFound, step.found);
+        EXPECT_EQ(f->viewport.TopIndex(), step.found + 9);
+        EXPECT_EQ(f->search.LastFound(), step.found);
       } else {
         EXPECT_EQ(ScreenDiff(before, f->kit.GetScreen()), "");
-        EXPECT_EQ(f->viewer.topIndex, topBefore);
-        EXPECT_EQ(f->viewer.search.lastFound, lastBefore);
+        EXPECT_EQ(f->viewport.TopIndex(), topBefore);
+        EXPECT_EQ(f->search.LastFound(), lastBefore);
       }
     }
-    EXPECT_EQ(f->viewer.search.hasText, sc.hasTextAfter);
+    EXPECT_EQ(f->search.HasText(), sc.hasTextAfter);
     if (sc.hasTextAfter) {
       EXPECT_EQ(f->SearchText(), sc.textAfter);
-      EXPECT_EQ(f->viewer.search.text[korvane::kSearchTextMax], '\0');
     }
   }
 }
@@ -468,7 +465,7 @@ TEST(SearchScenarios, NewSearchesAndRepeats) {
 
 TEST_F(SearchTest, FoundViewPutsTheBarAcrossAllColumnsOfTheMiddleRow) {
   SetUpLog(40, {{20, "Keyboard Time Expired!"}});
-  korvane::ShowFoundLine(viewer, 20);
+  viewport.ShowFoundLine(20);
   const Screen& s = kit.GetScreen();
   EXPECT_EQ(RowText(s, 12, 8, 71), " Keyboard Time Expired!" + std::string(41, ' '));
   EXPECT_TRUE(testing_support::AllAttr(s, 12, 8, 71, 0x2F));
@@ -476,14 +473,13 @@ TEST_F(SearchTest, FoundViewPutsTheBarAcrossAllColumnsOfTheMiddleRow) {
   // bulletin line above, the yellow download line below.
   EXPECT_TRUE(testing_support::AllAttr(s, 11, 8, 71, 3));
   EXPECT_TRUE(testing_support::AllAttr(s, 13, 8, 71, 14));
-  EXPECT_EQ(viewer.topIndex, 29);
-  EXPECT_EQ(viewer.search.lastFound, 20);
+  EXPECT_EQ(viewport.TopIndex(), 29);
 }
 
 TEST_F(SearchTest, FoundViewIsNotPresentedRowByRow) {
   SetUpLog(40);
   const std::size_t framesBefore = device.frames.size();
-  korvane::ShowFoundLine(viewer, 20);
+  viewport.ShowFoundLine(20);
   EXPECT_EQ(device.frames.size(), framesBefore);
   EXPECT_TRUE(device.pauses.empty());
 }
@@ -494,7 +490,7 @@ TEST_F(SearchTest, FoundViewShowsLogBytesAsCharactersNeverAsControls) {
   const std::string controls = "A\tB\rC\bD\x1b[2JE\aF";
   const std::string longest(62, 'W');
   SetUpLog(40, {{20, controls}, {19, longest}});
-  korvane::ShowFoundLine(viewer, 20);
+  viewport.ShowFoundLine(20);
   const Screen& s = kit.GetScreen();
   const std::string expected = " " + controls;
   for (std::size_t i = 0; i < expected.size(); ++i)
@@ -532,21 +528,16 @@ TEST(ScanForText, FoldsOnlyAToZAndTestsPlainBytes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    FakeDevice dev;
-    kit::Kit k(dev);
-    auto v = std::make_unique<Viewer>(k);
-    v->lineCount = 21;
-    for (int i = 0; i < 21; ++i) std::strcpy(v->lines[static_cast<std::size_t>(i)].data(), "-");
-    std::strcpy(v->lines[7].data(), c.line.c_str());
-    std::strcpy(v->search.text.data(), c.text.c_str());
-    v->search.hasText = true;
-    const auto linesBefore = v->lines;
-    std::optional<int> got = korvane::ScanForText(*v, 20);
+    auto lines = std::make_unique<korvane::LineBuffer>();
+    lines->SetLineCount(21);
+    for (int i = 0; i < 21; ++i) lines->Store(i, "-");
+    lines->Store(7, c.line);
+    std::optional<int> got = korvane::ScanForText(*lines, c.text, 20);
     EXPECT_EQ(got.has_value(), c.found);
     if (c.found) {
       EXPECT_EQ(*got, 7);
     }
-    EXPECT_TRUE(v->lines == linesBefore);  // the scan works on a copy
+    EXPECT_EQ(lines->Text(7), c.line) << "the scan folds a copy, never the line";
   }
 }
 
@@ -569,19 +560,15 @@ TEST(ScanForText, RunsFromTheStartDownToLineZeroOnly) {
       {"a start past the loaded lines begins at the newest", 400, 20},
       {"a start past the buffer", 32767, 20},
   };
-  FakeDevice dev;
-  kit::Kit k(dev);
-  auto v = std::make_unique<Viewer>(k);
-  v->lineCount = 21;
-  for (int i = 0; i < 21; ++i) std::strcpy(v->lines[static_cast<std::size_t>(i)].data(), Filler(i).c_str());
-  for (int i : {3, 10, 20}) std::strcpy(v->lines[static_cast<std::size_t>(i)].data(), kLogoff.c_str());
+  auto lines = std::make_unique<korvane::LineBuffer>();
+  lines->SetLineCount(21);
+  for (int i = 0; i < 21; ++i) lines->Store(i, Filler(i));
+  for (int i : {3, 10, 20}) lines->Store(i, kLogoff);
   // A match beyond the loaded lines must never be reported.
-  std::strcpy(v->lines[30].data(), kLogoff.c_str());
-  std::strcpy(v->search.text.data(), "zorva");
-  v->search.hasText = true;
+  lines->Store(30, kLogoff);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(korvane::ScanForText(*v, c.start), c.expected);
+    EXPECT_EQ(korvane::ScanForText(*lines, "zorva", c.start), c.expected);
   }
 }
 
@@ -591,31 +578,33 @@ TEST_F(SearchTest, EveryPopUpLeavesTheFoundViewAsItWas) {
   struct Case {
     std::string_view name;
     std::vector<KeyCode> keys;
-    void (*run)(Viewer&);
+    void (*run)(Bench&);
   };
   const Case cases[] = {
-      {"search window closed by Esc", Join({Typed("kel"), {keys::kEsc}}), korvane::SearchKeyword},
-      {"search window closed by an empty Enter", {keys::kEnter}, korvane::SearchKeyword},
-      {"a search that misses", Join({Enter("nowhere"), {keys::kEsc}}), korvane::SearchKeyword},
-      {"a repeat that misses", {keys::kAltX}, korvane::RepeatSearch},
-      {"the Not Found! box on its own", {keys::kF3}, korvane::ShowNotFound},
+      {"search window closed by Esc", Join({Typed("kel"), {keys::kEsc}}),
+       [](Bench& b) { b.search.SearchKeyword(); }},
+      {"search window closed by an empty Enter", {keys::kEnter}, [](Bench& b) { b.search.SearchKeyword(); }},
+      {"a search that misses", Join({Enter("nowhere"), {keys::kEsc}}),
+       [](Bench& b) { b.search.SearchKeyword(); }},
+      {"a repeat that misses", {keys::kAltX}, [](Bench& b) { b.search.RepeatSearch(); }},
+      {"the Not Found! box on its own", {keys::kF3}, [](Bench& b) { korvane::ShowNotFound(b.kit); }},
   };
   SetUpLog(40, {{5, kLogoff}});
   device.PushKeys({'Z', 'O', 'R', 'V', 'A', keys::kEnter});
-  korvane::SearchKeyword(viewer);
-  ASSERT_EQ(viewer.topIndex, 14);
+  search.SearchKeyword();
+  ASSERT_EQ(viewport.TopIndex(), 14);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Screen before = kit.GetScreen();
     const Attr attrBefore = kit.TextAttr();
     const kit::Pos posBefore = kit.GetPos();
     for (KeyCode key : c.keys) device.PushKey(key);
-    c.run(viewer);
+    c.run(*this);
     EXPECT_EQ(ScreenDiff(before, kit.GetScreen()), "");
     EXPECT_EQ(kit.TextAttr(), attrBefore);
     EXPECT_EQ(kit.GetPos(), posBefore);
-    EXPECT_EQ(viewer.topIndex, 14);
-    EXPECT_EQ(viewer.search.lastFound, 5);
+    EXPECT_EQ(viewport.TopIndex(), 14);
+    EXPECT_EQ(search.LastFound(), 5);
     EXPECT_EQ(device.KeysLeft(), 0u);
   }
 }

@@ -1,0 +1,54 @@
+// The Loading window and the seek-error window: both in the Loading window's
+// magenta, both over the viewport, neither knowing anything of the log.
+#include "view/loading_window.hpp"
+
+namespace korvane {
+namespace {
+
+using kit::Attr;
+using kit::BorderStyle;
+using kit::Rect;
+
+// The Loading window: its one interior row is screen row 12, columns 27 to 52.
+constexpr Rect kLoadingRect{11, 26, 13, 53};
+constexpr Attr kLoadingBorderAttr = 0x5E;    // yellow on magenta
+constexpr Attr kLoadingInteriorAttr = 0x5F;  // white on magenta
+constexpr Attr kLoadingTextAttr = 0xDF;      // blinking white on magenta
+constexpr Attr kViewportClearAttr = 0x0F;
+constexpr BorderStyle kLoadingStyle = BorderStyle::kDoubleTopSingleSide;
+
+// The seek-error window, centred in the viewport (rows 3 to 21, columns 8 to
+// 71): 40 columns by 5 rows, its shadow still inside the viewport. The
+// Loading window's one row of 26 cells is too short for the message.
+constexpr Rect kSeekErrorRect{10, 20, 14, 59};
+constexpr char kSeekErrorText[] = "Seek error while loading buffer!!";
+constexpr char kSeekErrorPrompt[] = "Press any key to exit";
+
+}  // namespace
+
+void OpenLoadingWindow(kit::Kit& kit) {
+  kit.OpenWindow(kLoadingRect, kLoadingStyle, kLoadingBorderAttr, kLoadingInteriorAttr);
+  kit.AddShadow(kit::kShadowAttr);
+  kit.SetTextAttr(kLoadingTextAttr);
+  kit.WriteCentred("L o a d i n g");
+  kit.Present();
+}
+
+void CloseLoadingWindow(kit::Kit& kit) {
+  kit.CloseWindow();
+  kit.ClearInterior(kViewportClearAttr);
+}
+
+void ShowSeekError(kit::Kit& kit) {
+  kit.CloseWindow();
+  kit.OpenWindow(kSeekErrorRect, kLoadingStyle, kLoadingBorderAttr, kLoadingInteriorAttr);
+  kit.AddShadow(kit::kShadowAttr);
+  kit.WriteCentred(kSeekErrorText);
+  kit.SetPos(2, 0);
+  kit.SetTextAttr(kLoadingBorderAttr);
+  kit.WriteCentred(kSeekErrorPrompt);
+  kit.WaitKey();
+  kit.CloseWindow();
+}
+
+}  // namespace korvane

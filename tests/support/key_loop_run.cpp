@@ -1,0 +1,13 @@
+#include "support/key_loop_run.hpp"
+
+#include "app/key_loop.hpp"
+#include "app/viewer.hpp"
+
+namespace testing_support {
+
+int RunKeyLoop(ViewerHarness& h, bool screenSaved) {
+  korvane::Viewer viewer{h.kit, h.viewport, h.search, screenSaved};
+  return korvane::KeyLoop(viewer);
+}
+
+}  // namespace testing_support
