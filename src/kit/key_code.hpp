@@ -9,7 +9,6 @@ namespace kit {
 using KeyCode = std::uint16_t;
 
 inline constexpr std::uint8_t KeyChar(KeyCode key) { return static_cast<std::uint8_t>(key & 0xFF); }
-inline constexpr std::uint8_t KeyScan(KeyCode key) { return static_cast<std::uint8_t>(key >> 8); }
 
 namespace keys {
 inline constexpr KeyCode kEsc = 0x011B;

@@ -3,7 +3,6 @@
 // It knows no terminal: everything reaches the outside through a Device.
 #pragma once
 
-#include <cstdarg>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,7 +29,6 @@ struct FieldResult {
 };
 
 inline constexpr int kExplodePauseMs = 20;
-inline constexpr int kMaxFormatted = 255;
 
 class Kit {
  public:
@@ -112,8 +110,6 @@ class Kit {
   // position's row, V counting the characters from 0x20 up; writes nothing
   // and returns false when V > W - 1.
   bool WriteCentred(std::string_view text);
-  // printf-style, at most 255 characters, then as Write.
-  void Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
   // Every byte shown as its character, control bytes included, from the
   // writing position to the end of the row at most: no control meaning, no
   // wrap, no scroll. The position ends after the last cell written.

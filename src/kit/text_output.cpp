@@ -1,9 +1,7 @@
 // Text output into the active window at its writing position and in its text
-// attribute: control characters, wrapping, the lazy scroll, centred and
-// formatted output, and literal bytes that never act as control characters.
+// attribute: control characters, wrapping, the lazy scroll, centred output,
+// and literal bytes that never act as control characters.
 #include <algorithm>
-#include <cstdio>
-#include <cstring>
 
 #include "kit/kit.hpp"
 #include "kit/window.hpp"
@@ -76,17 +74,6 @@ bool Kit::WriteCentred(std::string_view text) {
   Active().pos.col = ((width - 1) - visible) / 2;
   Write(text);
   return true;
-}
-
-void Kit::Printf(const char* format, ...) {
-  char buffer[kMaxFormatted + 1];
-  va_list args;
-  va_start(args, format);
-  int n = std::vsnprintf(buffer, sizeof buffer, format, args);
-  va_end(args);
-  if (n < 0) return;
-  // The result is a C string: it ends at the first NUL, 255 characters at most.
-  Write(std::string_view(buffer, strnlen(buffer, kMaxFormatted)));
 }
 
 void Kit::WriteLiteral(std::string_view bytes) {

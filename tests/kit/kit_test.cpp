@@ -79,8 +79,7 @@ TEST(Kit, BellGoesToTheDevice) {
   kit::Kit k(device);
   k.OpenWindow({0, 0, 24, 79}, kit::BorderStyle::kNone, 0x07, 0x07);
   k.Write("\a");
-  k.Printf("%c", 7);
-  EXPECT_EQ(device.bells, 2);
+  EXPECT_EQ(device.bells, 1);
 }
 
 }  // namespace

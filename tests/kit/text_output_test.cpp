@@ -233,33 +233,6 @@ TEST(WriteCentred, StartsAtHalfTheSpareColumnsOfTheWritingRow) {
   }
 }
 
-TEST(Printf, FormatsLikePrintfAndWritesTheResult) {
-  FakeDevice device;
-  kit::Kit k(device);
-  k.OpenWindow({2, 7, 22, 72}, BorderStyle::kDoubleTopSingleSide, 0x70, 0x07);
-  k.SetTextAttr(0x0A);
-  k.Printf(" %s\r\n", "first line");
-  k.Printf("%d-%02X|%c", 42, 0xAF, 'q');
-  EXPECT_EQ(testing_support::RowText(k.GetScreen(), 3, 8, 20), " first line  ");
-  EXPECT_EQ(testing_support::RowText(k.GetScreen(), 4, 8, 16), "42-AF|q  ");
-  EXPECT_TRUE(testing_support::AllAttr(k.GetScreen(), 4, 8, 14, 0x0A));
-  EXPECT_EQ(k.GetPos(), (Pos{1, 7}));
-}
-
-TEST(Printf, KeepsAtMost255Characters) {
-  FakeDevice device;
-  kit::Kit k(device);
-  k.ClearScreen(0x07);
-  k.OpenWindow({0, 0, 24, 79}, BorderStyle::kNone, 0x07, 0x07);
-  const std::string longText(300, 'x');
-  k.Printf("%s", longText.c_str());
-  // 255 characters fill rows 0 to 2 and row 3 up to column 14.
-  EXPECT_EQ(k.GetPos(), (Pos{3, 15}));
-  EXPECT_EQ(testing_support::RowText(k.GetScreen(), 2), std::string(80, 'x'));
-  EXPECT_EQ(testing_support::RowText(k.GetScreen(), 3, 0, 15), std::string(15, 'x') + " ");
-  EXPECT_EQ(testing_support::RowText(k.GetScreen(), 4), std::string(80, ' '));
-}
-
 TEST(WriteLiteral, StoresEveryByteUpToTheEndOfTheRow) {
   FakeDevice device;
   kit::Kit k(device);

@@ -16,6 +16,9 @@ namespace {
 
 using kit::KeyCode;
 using Keys = std::vector<KeyCode>;
+
+// The scan code: a key code's high byte.
+KeyCode ScanOf(KeyCode key) { return static_cast<KeyCode>(key >> 8); }
 namespace kk = kit::keys;
 namespace tk = term::keys;
 
@@ -404,11 +407,11 @@ TEST(KeyDecoder, PrintableBytesCarryThemselvesAndShareScanCodesWithTheirShiftedK
     Keys keys = DecodeFlushed(std::string(1, static_cast<char>(b)));
     ASSERT_EQ(keys.size(), 1u);
     EXPECT_EQ(kit::KeyChar(keys[0]), b);
-    EXPECT_NE(kit::KeyScan(keys[0]), 0);
+    EXPECT_NE(ScanOf(keys[0]), 0);
   }
   for (std::string_view pair : kPairs) {
     SCOPED_TRACE(pair);
-    EXPECT_EQ(kit::KeyScan(DecodeFlushed(pair.substr(0, 1))[0]), kit::KeyScan(DecodeFlushed(pair.substr(1, 1))[0]));
+    EXPECT_EQ(ScanOf(DecodeFlushed(pair.substr(0, 1))[0]), ScanOf(DecodeFlushed(pair.substr(1, 1))[0]));
   }
 }
 
@@ -418,7 +421,7 @@ TEST(KeyDecoder, CtrlLettersCarryTheLettersScanCode) {
     SCOPED_TRACE(letter);
     KeyCode plain = DecodeFlushed(std::string(1, letter))[0];
     KeyCode ctrl = DecodeFlushed(std::string(1, static_cast<char>(letter - 'a' + 1)))[0];
-    EXPECT_EQ(kit::KeyScan(ctrl), kit::KeyScan(plain));
+    EXPECT_EQ(ScanOf(ctrl), ScanOf(plain));
     EXPECT_EQ(kit::KeyChar(ctrl), letter - 'a' + 1);
   }
 }
@@ -427,7 +430,7 @@ TEST(KeyDecoder, CtrlLettersCarryTheLettersScanCode) {
 TEST(KeyDecoder, AltLettersGiveTheLettersScanCodeWithCharacterZero) {
   for (char letter = 'a'; letter <= 'z'; ++letter) {
     SCOPED_TRACE(letter);
-    KeyCode scan = kit::KeyScan(DecodeFlushed(std::string(1, letter))[0]);
+    KeyCode scan = ScanOf(DecodeFlushed(std::string(1, letter))[0]);
     if (letter != 'o' && letter != 'p') {
       // ESC O and ESC P begin sequences; Alt-Shift-O and Alt-Shift-P are lost.
       EXPECT_EQ(DecodeFlushed(std::string("\033") + static_cast<char>(letter - 'a' + 'A')), Keys{static_cast<KeyCode>(scan << 8)});
