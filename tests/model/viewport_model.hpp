@@ -1,7 +1,7 @@
 // A reference model of the viewer as its operator sees it: which line each
 // viewport row shows and in which attributes, the search state and the
-// pop-up that is open. It is written from the viewer's documents alone and
-// knows nothing of the viewer's code or state.
+// pop-up that is open. It is written from the viewer's stated behaviour
+// alone and knows nothing of the viewer's code or state.
 #pragma once
 
 #include <array>

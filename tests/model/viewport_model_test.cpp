@@ -1,5 +1,6 @@
-// The reference model held to the figures the viewer's documents give, so
-// that a run agreeing with it agrees with them: page sizes at either end,
+// The reference model held to the figures of the viewer's behaviour as the
+// README and the manual page state it, so that a run agreeing with the model
+// behaves as stated: page sizes at either end,
 // a hit at the newest and the oldest line, the row attributes a scroll
 // leaves, and the search state an abandoned or failed search keeps.
 #include "model/viewport_model.hpp"
@@ -37,7 +38,7 @@ void Search(ViewportModel& m, std::string_view text) {
   m.Apply(keys::kEnter);
 }
 
-TEST(ViewportModel, PagesMoveAsManyLinesAsTheDocumentsCount) {
+TEST(ViewportModel, PagesMoveEighteenLinesOrAllThatAreLeft) {
   struct Case {
     std::string_view name;
     int lines;
@@ -127,7 +128,7 @@ TEST(ViewportModel, RowsKeepTheAttributesTheirWritingLeft) {
   EXPECT_EQ(m.CellAt(0, 8), (kit::Cell{' ', 0x0F}));
 }
 
-TEST(ViewportModel, AbandonedAndFailedSearchesKeepWhatTheDocumentsSay) {
+TEST(ViewportModel, AbandonedSearchesKeepTheTextAndFailedOnesTheLastFoundLine) {
   std::vector<std::string> lines = Lines(40);
   lines[30] += " carrot";
   lines[20] += " carrot";
