@@ -91,22 +91,22 @@ void Viewport::LineDown() {
   if (OlderBelow() >= 1) StepTowardsOlder();
 }
 
-void Viewport::PageUp() {
-  const int newer = NewerAbove();
-  const int steps = newer >= kPageSteps ? kPageSteps : newer;
+// Each one-row step of a page is presented at once, so the page is seen to roll.
+void Viewport::Roll(int steps, void (Viewport::*step)()) {
   for (int i = 0; i < steps; ++i) {
-    StepTowardsNewer();
+    (this->*step)();
     kit_.Present();
   }
 }
 
+void Viewport::PageUp() {
+  const int newer = NewerAbove();
+  Roll(newer >= kPageSteps ? kPageSteps : newer, &Viewport::StepTowardsNewer);
+}
+
 void Viewport::PageDown() {
   const int older = OlderBelow();
-  const int steps = older >= kFullPageDownBelow ? kPageSteps : older;
-  for (int i = 0; i < steps; ++i) {
-    StepTowardsOlder();
-    kit_.Present();
-  }
+  Roll(older >= kFullPageDownBelow ? kPageSteps : older, &Viewport::StepTowardsOlder);
 }
 
 void Viewport::ShowNewest() {

@@ -53,6 +53,7 @@ class Viewport {
   int OlderBelow() const;
   void StepTowardsNewer();
   void StepTowardsOlder();
+  void Roll(int steps, void (Viewport::*step)());
   void WriteLogLine(int index, bool crLf);
   void ScrollInBottom(int index);
   void ScrollInTop(int index);
