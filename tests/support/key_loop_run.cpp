@@ -1,3 +1,4 @@
+// The key loop over a harness's pieces, put together as start-up does.
 #include "support/key_loop_run.hpp"
 
 #include "app/key_loop.hpp"
