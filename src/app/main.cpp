@@ -10,6 +10,9 @@
 #include "term/curses_device.hpp"
 
 int main(int argc, char** argv) {
+  // Out of memory anywhere, the program ends with 254 and the terminal put
+  // back, even where an exception could not be thrown or unwound.
+  std::set_new_handler(term::EndForWantOfMemory);
   // Only the character set matters (UTF-8 or not, a glyph's width); taking
   // the other categories too cost about half a millisecond of every start.
   std::setlocale(LC_CTYPE, "");
@@ -23,6 +26,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv, argv + argc);
     code = korvane::Run(args, *opened.device, std::cout);
   } catch (const std::bad_alloc&) {
+    // An array too long to be had at all, which the new-handler never sees.
     term::WriteRefusal(term::kNoMemoryMessage);
     return term::kNoMemoryExit;
   }

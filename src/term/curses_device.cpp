@@ -34,6 +34,22 @@ using Clock = std::chrono::steady_clock;
 // How long the rest of a sequence may take after ESC before ESC is a key.
 constexpr std::chrono::milliseconds kEscDelay{50};
 
+// ncurses reallocates every line of its three screens (the window, what the
+// terminal shows and what it is to show) on a resize, and version 6.4 goes on
+// using memory it has freed when one of those allocations fails. So a size is
+// handed to it only when a quarter more than it needs was found free just
+// before.
+bool MemoryForScreens(TermSize size) {
+  const auto rows = static_cast<std::size_t>(size.rows);
+  const auto cols = static_cast<std::size_t>(size.cols);
+  const std::size_t need = 3 * rows * (cols * sizeof(cchar_t) + 64) + 64 * 1024;
+  // Through a volatile pointer, so that the compiler keeps the allocation.
+  void* volatile probe = std::malloc(need + need / 4);
+  if (probe == nullptr) return false;
+  std::free(probe);
+  return true;
+}
+
 bool LocaleIsUtf8() {
   const char* codeset = nl_langinfo(CODESET);
   return codeset != nullptr &&
@@ -115,14 +131,17 @@ void CursesDevice::Impl::SetUpGlyphs() {
   }
 }
 
-// What a crash writes before it puts the modes back: attributes and colours
-// reset, the scroll region the whole screen (set while still on the
-// alternate screen, as setting it homes the cursor), the cursor shown, the
-// alternate screen left.
+// What an ending by a signal writes before it puts the modes back:
+// attributes and colours reset, the scroll region the whole screen (set
+// while still on the alternate screen, as setting it homes the cursor), the
+// cursor shown, the alternate screen left, and the cursor shown once more:
+// some terminals bring back with the main screen the visibility saved with
+// the cursor, which the last scroll may have saved hidden.
 void CursesDevice::Impl::SetCrashBytes() {
+  const std::string showCursor = TermString("cnorm");
   std::string bytes = TermString("sgr0") + TermString("op") +
-                      TermString("csr", 0, std::max(size.rows - 1, 0)) + TermString("cnorm");
-  if (altScreen) bytes += TermString("rmcup");
+                      TermString("csr", 0, std::max(size.rows - 1, 0)) + showCursor;
+  if (altScreen) bytes += TermString("rmcup") + showCursor;
   tty->SetCrashBytes(bytes);
 }
 
@@ -244,18 +263,23 @@ void CursesDevice::Impl::DrawNotice() {
 }
 
 // ncurses' own resize handling works through getch, which is not used: the
-// new size is taken from the kernel and everything is drawn again.
+// new size is taken from the kernel and everything is drawn again. Without
+// the memory for the new size the run ends as running out of memory does,
+// the scroll region put back for the terminal's new height.
 void CursesDevice::Impl::ApplyResize() {
   if (!tty->TakeResize()) return;
   std::optional<TermSize> now = tty->Size();
   if (!now) return;
+  const bool changed = now->rows != size.rows || now->cols != size.cols;
   size = *now;
-  resize_term(size.rows, size.cols);
+  if (changed) {
+    if (cursesActive) SetCrashBytes();
+    if (!MemoryForScreens(size) || resize_term(size.rows, size.cols) == ERR) EndForWantOfMemory();
+  }
   tooSmall = size.rows < kit::kScreenRows || size.cols < kit::kScreenCols;
   drawnValid = false;
   werase(stdscr);
   if (!cursesActive) return;
-  SetCrashBytes();
   clearok(curscr, TRUE);
   if (tooSmall) {
     DrawNotice();
@@ -429,13 +453,17 @@ OpenResult OpenCursesDevice(std::string_view programName) {
     d->tty->PushUndo([impl] {
       if (impl->cursesActive) endwin();
       impl->cursesActive = false;
+      impl->tty->SetCrashBytes({});
       delscreen(impl->cursesScreen);
     });
     d->size = size.value_or(TermSize{LINES, COLS});
     if (d->size.rows < kit::kScreenRows || d->size.cols < kit::kScreenCols) {
       return refuse(kTooSmallMessage, kRefusalExit);
     }
-    if (d->size.rows != LINES || d->size.cols != COLS) resize_term(d->size.rows, d->size.cols);
+    if (d->size.rows != LINES || d->size.cols != COLS) {
+      if (!MemoryForScreens(d->size)) return refuse(kNoMemoryMessage, kNoMemoryExit);
+      if (resize_term(d->size.rows, d->size.cols) == ERR) EndForWantOfMemory();
+    }
 
     raw();
     noecho();
@@ -475,6 +503,28 @@ OpenResult OpenCursesDevice(std::string_view programName) {
   } catch (const std::bad_alloc&) {
     return refuse(kNoMemoryMessage, kNoMemoryExit);
   }
+}
+
+void EndForWantOfMemory() {
+  RestoreTerminalAtOnce();
+  // Messages the run has written are the operator's; they go first.
+  std::fflush(stdout);
+  constexpr std::string_view kPrefix = "\n";
+  constexpr std::string_view kSuffix = "\a\n";
+  std::array<char, kPrefix.size() + kNoMemoryMessage.size() + kSuffix.size()> line{};
+  auto at = std::copy(kPrefix.begin(), kPrefix.end(), line.begin());
+  at = std::copy(kNoMemoryMessage.begin(), kNoMemoryMessage.end(), at);
+  std::copy(kSuffix.begin(), kSuffix.end(), at);
+  const char* bytes = line.data();
+  std::size_t left = line.size();
+  while (left > 0) {
+    ssize_t n = write(STDERR_FILENO, bytes, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    bytes += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  _exit(kNoMemoryExit);
 }
 
 void WriteRefusal(std::string_view message) {

@@ -57,6 +57,12 @@ struct OpenResult {
 // notice shown while the terminal is smaller than 80 x 25.
 OpenResult OpenCursesDevice(std::string_view programName);
 
+// Running out of memory, wherever it happens: the terminal put back at once
+// (as a signal's ending does), the kit's message on standard error, exit
+// code 254. No exception is thrown: throwing one needs memory too. Fit to be
+// the process's new-handler.
+[[noreturn]] void EndForWantOfMemory();
+
 // A refusal as the operator sees it: line feed, message, bell, line feed, on
 // standard error.
 void WriteRefusal(std::string_view message);

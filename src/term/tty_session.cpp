@@ -1,6 +1,6 @@
 // The controlling terminal, its modes as found, the signal handlers and the
-// undo stack. The handlers touch only plain flags, a pipe and pre-built bytes,
-// so that everything they do is safe inside a signal handler.
+// undo stack. The handlers touch only plain flags, a pipe, a timer and
+// pre-built bytes, so that everything they do is safe inside a signal handler.
 #include "term/tty_session.hpp"
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 namespace term {
@@ -21,7 +22,33 @@ namespace term {
 namespace {
 
 constexpr std::array kStopSignals{SIGHUP, SIGINT, SIGQUIT, SIGTERM};
-constexpr std::array kCrashSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// Raised by the program's own faults; the kernel delivers these even when
+// they are ignored, so they are always caught (a signal of theirs sent by
+// another process while ignored at start is still ignored).
+constexpr std::array kFaultSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+
+// Every other signal whose default action ends the process. TSTP, TTIN and
+// TTOU stop it, CONT, CHLD, URG and WINCH are ignored by default.
+std::vector<int> OtherEndingSignals() {
+  std::vector<int> signals{SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
+#if defined(__linux__)
+  signals.insert(signals.end(), {SIGSTKFLT, SIGIO, SIGPWR});
+#endif
+#ifdef SIGEMT
+  signals.push_back(SIGEMT);
+#endif
+#ifdef SIGLOST
+  signals.push_back(SIGLOST);
+#endif
+#ifdef SIGRTMIN
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) signals.push_back(s);
+#endif
+  return signals;
+}
+
+// How long a termination signal's ending may take before the handler ends
+// the process itself.
+constexpr suseconds_t kStopLimitUs = 500'000;
 
 // What the handlers see. Written before the handlers are installed, or (the
 // crash bytes) into the slot the handler is not reading.
@@ -37,19 +64,71 @@ std::array<std::array<char, kCrashBytesMax>, 2> gCrashBytes{};
 std::array<std::size_t, 2> gCrashLength{};
 volatile std::sig_atomic_t gCrashSlot = 0;
 
+// The handlers found at start, for the signals given one of ours.
+constexpr int kSignalSlots = NSIG;
+std::array<struct sigaction, kSignalSlots> gFoundActions{};
+std::array<bool, kSignalSlots> gReplaced{};
+std::array<bool, kSignalSlots> gIgnoredAtStart{};
+
 // An alternate stack, so that a crash by stack overflow still restores.
 alignas(16) std::array<char, 64 * 1024> gCrashStack{};
 
-void WriteFully(int fd, const char* bytes, std::size_t length) {
-  while (length > 0) {
-    ssize_t n = write(fd, bytes, length);
-    if (n < 0) {
-      if (errno == EINTR) continue;
+// Writes what the terminal takes now. When it takes nothing (nobody reads
+// it), what it holds is discarded once and the bytes go again.
+void WriteWithoutWaiting(int fd, const char* bytes, std::size_t length) {
+  int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  const char* at = bytes;
+  std::size_t left = length;
+  bool discarded = false;
+  while (left > 0) {
+    ssize_t n = write(fd, at, left);
+    if (n > 0) {
+      at += n;
+      left -= static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && errno == EAGAIN && !discarded) {
+      tcflush(fd, TCOFLUSH);
+      discarded = true;
+      at = bytes;
+      left = length;
+    } else {
       return;
     }
-    bytes += n;
-    length -= static_cast<std::size_t>(n);
   }
+}
+
+void ArmStopLimit() {
+  itimerval limit{};
+  limit.it_value.tv_usec = kStopLimitUs;
+  setitimer(ITIMER_REAL, &limit, nullptr);
+}
+
+void DisarmStopLimit() {
+  itimerval none{};
+  setitimer(ITIMER_REAL, &none, nullptr);
+}
+
+[[noreturn]] void EndStopped(int signal) {
+  RestoreTerminalAtOnce();
+  _exit(128 + signal);
+}
+
+// The default action put back and the signal let through again, so raising
+// it ends the process by this signal.
+[[noreturn]] void EndBySignal(int signal) {
+  RestoreTerminalAtOnce();
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  sigaction(signal, &fallback, nullptr);
+  sigset_t only{};
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(signal);
+  _exit(128 + signal);
 }
 
 void Wake() {
@@ -61,7 +140,9 @@ void Wake() {
 
 void OnStopSignal(int signal) {
   int savedErrno = errno;
-  if (gStopSignal == 0) gStopSignal = signal;
+  if (gStopSignal != 0) EndStopped(gStopSignal);
+  gStopSignal = signal;
+  ArmStopLimit();
   Wake();
   errno = savedErrno;
 }
@@ -73,15 +154,62 @@ void OnResize(int) {
   errno = savedErrno;
 }
 
-// SA_RESETHAND has already put the default action back and SA_NODEFER lets
-// the signal through again, so raising it ends the process by this signal.
-void OnCrash(int signal) {
-  if (gTtyFd >= 0) {
-    int slot = gCrashSlot;
-    WriteFully(gTtyFd, gCrashBytes[slot].data(), gCrashLength[slot]);
-    tcsetattr(gTtyFd, TCSANOW, &gFoundModes);
+bool SentWhileIgnored(int signal, const siginfo_t* info) {
+  return gIgnoredAtStart[signal] && info != nullptr && info->si_code <= 0 && info->si_pid != getpid();
+}
+
+void OnFault(int signal, siginfo_t* info, void*) {
+  if (SentWhileIgnored(signal, info)) return;
+  EndBySignal(signal);
+}
+
+void OnEndingSignal(int signal, siginfo_t*, void*) { EndBySignal(signal); }
+
+// SIGALRM is also the time limit on a termination signal's ending, so it is
+// caught even when ignored at start, and then ignored by hand.
+void OnAlarm(int signal, siginfo_t*, void*) {
+  if (gStopSignal != 0) EndStopped(gStopSignal);
+  if (gIgnoredAtStart[signal]) return;
+  EndBySignal(signal);
+}
+
+// A handler that only notes: interrupted calls go on.
+struct sigaction Noting(void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  return action;
+}
+
+// A handler that ends the process, on the crash stack, free to raise its own
+// signal again.
+struct sigaction Ending(void (*handler)(int, siginfo_t*, void*)) {
+  struct sigaction action {};
+  action.sa_sigaction = handler;
+  action.sa_flags = SA_SIGINFO | SA_NODEFER | SA_ONSTACK;
+  sigemptyset(&action.sa_mask);
+  return action;
+}
+
+// Gives signal the handler, keeping the one found for RestoreFoundActions;
+// one ignored at start stays ignored unless evenIfIgnored.
+void Catch(int signal, const struct sigaction& action, bool evenIfIgnored) {
+  struct sigaction found {};
+  if (signal <= 0 || signal >= kSignalSlots || sigaction(signal, nullptr, &found) != 0) return;
+  gIgnoredAtStart[signal] = (found.sa_flags & SA_SIGINFO) == 0 && found.sa_handler == SIG_IGN;
+  if (gIgnoredAtStart[signal] && !evenIfIgnored) return;
+  if (sigaction(signal, &action, nullptr) != 0) return;
+  gFoundActions[signal] = found;
+  gReplaced[signal] = true;
+}
+
+void RestoreFoundActions() {
+  for (int signal = 1; signal < kSignalSlots; ++signal) {
+    if (!gReplaced[signal]) continue;
+    sigaction(signal, &gFoundActions[signal], nullptr);
+    gReplaced[signal] = false;
   }
-  raise(signal);
 }
 
 void DrainWake() {
@@ -91,6 +219,13 @@ void DrainWake() {
 }
 
 }  // namespace
+
+void RestoreTerminalAtOnce() {
+  if (gTtyFd < 0) return;
+  int slot = gCrashSlot;
+  WriteWithoutWaiting(gTtyFd, gCrashBytes[slot].data(), gCrashLength[slot]);
+  tcsetattr(gTtyFd, TCSANOW, &gFoundModes);
+}
 
 std::unique_ptr<TtySession> TtySession::Open() {
   int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -105,7 +240,9 @@ std::unique_ptr<TtySession> TtySession::Open() {
 
 TtySession::TtySession(int fd, const termios& found) : fd_(fd), found_(found) {
   // The modes go back exactly as found, whatever changed them meanwhile.
-  PushUndo([this] { tcsetattr(fd_, TCSADRAIN, &found_); });
+  // At once: the bytes written before have had their output processing, and
+  // a terminal that has stopped reading must not hold the ending up.
+  PushUndo([this] { tcsetattr(fd_, TCSANOW, &found_); });
 }
 
 TtySession::~TtySession() {
@@ -155,19 +292,22 @@ void TtySession::InstallSignalHandlers() {
     }
   }
 
-  auto install = [this](int signal, void (*handler)(int), int flags) {
-    struct sigaction action {};
-    action.sa_handler = handler;
-    action.sa_flags = flags;
-    sigemptyset(&action.sa_mask);
-    struct sigaction old {};
-    if (sigaction(signal, &action, &old) == 0) {
-      PushUndo([signal, old] { sigaction(signal, &old, nullptr); });
+  for (int signal : kStopSignals) Catch(signal, Noting(OnStopSignal), false);
+  Catch(SIGWINCH, Noting(OnResize), true);
+  for (int signal : kFaultSignals) Catch(signal, Ending(OnFault), true);
+  for (int signal : OtherEndingSignals()) {
+    if (signal == SIGALRM) {
+      Catch(signal, Ending(OnAlarm), true);
+    } else {
+      Catch(signal, Ending(OnEndingSignal), false);
     }
-  };
-  for (int signal : kStopSignals) install(signal, OnStopSignal, SA_RESTART);
-  install(SIGWINCH, OnResize, SA_RESTART);
-  for (int signal : kCrashSignals) install(signal, OnCrash, SA_RESETHAND | SA_NODEFER | SA_ONSTACK);
+  }
+  // Runs before the steps pushed earlier: the time limit must not fire once
+  // SIGALRM has its old handler back.
+  PushUndo([] {
+    DisarmStopLimit();
+    RestoreFoundActions();
+  });
 }
 
 int TtySession::StopSignal() const { return gStopSignal; }

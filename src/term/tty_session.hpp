@@ -41,18 +41,26 @@ class TtySession {
   // Runs every undo step, newest first, and forgets them. Safe to repeat.
   void Unwind();
 
-  // HUP, INT, QUIT and TERM are only noted; WINCH is noted as a resize; a
-  // crash (SEGV, BUS, FPE, ILL, ABRT) writes the crash bytes to the
-  // terminal, puts its modes back as found and ends the process by the same
-  // signal. The handlers found before are put back by Unwind.
+  // HUP, INT, QUIT and TERM are only noted, and the ending they ask for must
+  // then be over within half a second, or the handler itself ends the
+  // process with 128 + the signal's number, the terminal put back as far as
+  // it can be at once (a terminal that has stopped reading keeps the run
+  // blocked in a write); a second one ends it at once. WINCH is noted as a
+  // resize. Every other signal whose default action ends the process (a
+  // crash, PIPE, USR1, ALRM, XCPU, the real-time ones ...) puts the terminal
+  // back at once and ends the process by the same signal. A signal ignored
+  // when the program started stays ignored. The handlers found before are put
+  // back by Unwind; TSTP, TTIN, TTOU and CONT are left alone.
   void InstallSignalHandlers();
   // The termination signal received, 0 while none.
   int StopSignal() const;
   // True once after each resize signal.
   bool TakeResize();
 
-  // Bytes the crash handler writes before it restores the modes (attributes
-  // reset, cursor shown, alternate screen left). May be changed at any time.
+  // Bytes written to the terminal by an ending that cannot wait (a signal's,
+  // running out of memory) before the modes are put back: attributes reset,
+  // cursor shown, alternate screen left, and whatever else the device has
+  // changed. May be changed at any time.
   void SetCrashBytes(std::string_view bytes);
 
   // Blocks until the terminal has input (when watchInput), a signal was
@@ -69,5 +77,12 @@ class TtySession {
   termios found_;
   std::vector<std::function<void()>> undo_;
 };
+
+// Puts the terminal of the open session back at once, with async-signal-safe
+// calls only and without waiting for its output to drain: the crash bytes
+// (what the terminal has not taken is discarded once to make room for them),
+// then the modes as found. For endings that cannot unwind; nothing to do
+// while no session is open.
+void RestoreTerminalAtOnce();
 
 }  // namespace term

@@ -4,11 +4,16 @@
 // operator's screen, cursor and terminal modes back.
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -399,8 +404,13 @@ TEST_F(ViewerStartUp, EveryEndingGivesTheOperatorsScreenBack) {
     std::string keys;  // sent to end it, or empty
     int signal;        // sent to end it, or 0
     ExitStatus status;
-    std::string openFirst = {};  // keys opening a window before the ending
-    std::string openSeen = {};   // text standing in that window
+    std::string openFirst = {};     // keys opening a window before the ending
+    std::string openSeen = {};      // text standing in that window
+    std::vector<int> harmless = {};  // sent first; the viewer carries on
+    std::string setUp = {};         // run by the shell that starts it (a trap)
+    // AddressSanitizer puts its own handler over an ignored SIGSEGV before
+    // the program's main runs: the case cannot be seen in that build.
+    bool needsIgnoredSegv = false;
   };
   const Case cases[] = {
       {"Esc", "\x1b", 0, ExitStatus::Exited(0)},
@@ -413,19 +423,49 @@ TEST_F(ViewerStartUp, EveryEndingGivesTheOperatorsScreenBack) {
       {"SIGQUIT with Help up", "", SIGQUIT, ExitStatus::Exited(128 + SIGQUIT), "\x1bOP",
        "Press any key to exit from help"},
       {"SIGTERM while Help grows open", "", SIGTERM, ExitStatus::Exited(128 + SIGTERM), "\x1bh", ""},
+      {"SIGPIPE", "", SIGPIPE, ExitStatus::Killed(SIGPIPE)},
+      {"SIGUSR1", "", SIGUSR1, ExitStatus::Killed(SIGUSR1)},
+      {"SIGUSR2 with the search field and its cursor up", "", SIGUSR2, ExitStatus::Killed(SIGUSR2), "\x1b" "f",
+       "Please enter the string"},
+      {"SIGALRM", "", SIGALRM, ExitStatus::Killed(SIGALRM)},
+      {"SIGXCPU (a CPU time limit)", "", SIGXCPU, ExitStatus::Killed(SIGXCPU)},
+      {"SIGXFSZ", "", SIGXFSZ, ExitStatus::Killed(SIGXFSZ)},
+      {"SIGVTALRM while Help grows open", "", SIGVTALRM, ExitStatus::Killed(SIGVTALRM), "\x1bh", ""},
+      {"SIGPROF", "", SIGPROF, ExitStatus::Killed(SIGPROF)},
+      {"SIGTRAP", "", SIGTRAP, ExitStatus::Killed(SIGTRAP)},
+      {"SIGSYS", "", SIGSYS, ExitStatus::Killed(SIGSYS)},
+      {"the first real-time signal", "", SIGRTMIN, ExitStatus::Killed(SIGRTMIN)},
+      {"the last real-time signal", "", SIGRTMAX, ExitStatus::Killed(SIGRTMAX)},
+      {"Esc after SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT and SIGWINCH, which end nothing", "\x1b", 0,
+       ExitStatus::Exited(0), "", "", {SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT, SIGWINCH}},
+      {"SIGTERM after SIGHUP, SIGPIPE, SIGUSR1 and SIGALRM, which the parent ignored", "", SIGTERM,
+       ExitStatus::Exited(128 + SIGTERM), "", "", {SIGHUP, SIGPIPE, SIGUSR1, SIGALRM}, "trap '' HUP PIPE USR1 ALRM"},
+      {"Esc after SIGSEGV sent from outside while the parent ignored it", "\x1b", 0, ExitStatus::Exited(0), "", "",
+       {SIGSEGV}, "trap '' SEGV", true},
   };
   TempLog log(NumberedRecords(0, 100));
   const std::vector<std::string> lines = NumberedLines(0, 100);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+#if defined(__SANITIZE_ADDRESS__)
+    if (c.needsIgnoredSegv) continue;
+#endif
     PtyTerminal term(25, 80);
     ShellBefore(term);
     const Snapshot before = term.Snap();
     const std::string modes = term.Modes();
-    ASSERT_TRUE(StartViewer(term, ViewerLaunch({log.Path()}), ViewOf(lines, 99)));
+    Launch launch = ViewerLaunch({log.Path()});
+    if (!c.setUp.empty()) launch = ThroughShell(c.setUp, launch);
+    ASSERT_TRUE(StartViewer(term, launch, ViewOf(lines, 99)));
     EXPECT_TRUE(term.AltScreen());
     EXPECT_EQ(term.FindRow("OPERATOR"), -1);
     EXPECT_FALSE(term.Cursor().visible);
+    if (!c.harmless.empty()) {
+      for (int signal : c.harmless) term.SendSignal(signal);
+      // A key handled after them: the signals have been delivered by then.
+      term.SendKeys("\x1b[F");
+      ASSERT_TRUE(WaitForView(term, ViewOf(lines, 18), "the oldest lines after the signals and End"));
+    }
     if (!c.openFirst.empty()) {
       term.SendKeys(c.openFirst);
       if (!c.openSeen.empty()) {
@@ -444,6 +484,79 @@ TEST_F(ViewerStartUp, EveryEndingGivesTheOperatorsScreenBack) {
       // CR LF LF at the cursor the operator's command line left.
       EXPECT_EQ(term.Cursor(), (CursorState{5, 0, true}));
     }
+  }
+}
+
+// What the kernel says the process is doing: the number of the system call it
+// is blocked in, or nothing while it runs or when the kernel does not say.
+std::optional<long> BlockedIn(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+  std::string first;
+  if (!(in >> first) || first.empty() || first.find_first_not_of("0123456789") != std::string::npos) {
+    return std::nullopt;
+  }
+  return std::stol(first);
+}
+
+// The viewer is blocked writing to a terminal nobody reads: for a while
+// nothing more of its output arrives, keys sent wait unread, and (where the
+// kernel tells) it sits in write.
+testing::AssertionResult WaitForStall(PtyTerminal& term) {
+  using Clock = std::chrono::steady_clock;
+  constexpr auto kQuiet = std::chrono::milliseconds(300);
+  const auto deadline = Clock::now() + kTimeout;
+  std::size_t output = 0;
+  std::size_t keys = 0;
+  auto since = Clock::now();
+  while (Clock::now() < deadline) {
+    std::size_t nowOutput = term.OutputUnread();
+    std::size_t nowKeys = term.KeysUnread();
+    if (nowOutput != output || nowKeys != keys) {
+      output = nowOutput;
+      keys = nowKeys;
+      since = Clock::now();
+    } else if (keys > 0 && Clock::now() - since >= kQuiet) {
+      std::optional<long> call = BlockedIn(term.Pid());
+      if (!call || *call == SYS_write || *call == SYS_writev) return testing::AssertionSuccess();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return testing::AssertionFailure() << "the output never stalled: " << output << " bytes unread, " << keys
+                                     << " bytes of keys unread";
+}
+
+TEST_F(ViewerStartUp, TerminationSignalEndsTheRunWhenTheTerminalHasStoppedReading) {
+  struct Case {
+    std::string name;
+    int signal;
+  };
+  const Case cases[] = {{"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGINT", SIGINT}, {"SIGQUIT", SIGQUIT}};
+  TempLog log(NumberedRecords(0, 700));
+  const std::vector<std::string> lines = NumberedLines(50, 650);
+  // Pages back and forth: far more output than a terminal holds unread.
+  std::string keys;
+  for (int i = 0; i < 100; ++i) keys += "\x1b[6~\x1b[5~";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyTerminal term(25, 80);
+    ShellBefore(term);
+    const Snapshot before = term.Snap();
+    const std::string modes = term.Modes();
+    ASSERT_TRUE(StartViewer(term, ViewerLaunch({log.Path()}), ViewOf(lines, 649)));
+    // From here on nothing reads the terminal until the viewer has ended.
+    term.SendKeys(keys);
+    ASSERT_TRUE(WaitForStall(term));
+    const auto sent = std::chrono::steady_clock::now();
+    term.SendSignal(c.signal);
+    ExitStatus status;
+    ASSERT_TRUE(term.WaitExitWithoutReading(status, std::chrono::seconds(3)));
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent);
+    EXPECT_EQ(status, ExitStatus::Exited(128 + c.signal)) << "ended " << took.count() << " ms after the signal";
+    EXPECT_EQ(term.Modes(), modes) << "the modes, before any output was read";
+    // The screen bytes the terminal had not taken were dropped to make room
+    // for those that put it back.
+    term.Pump();
+    ExpectTerminalAsFound(term, before, modes);
   }
 }
 

@@ -4,6 +4,7 @@
 #include "support/pty_terminal.hpp"
 
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -51,6 +52,14 @@ const char* SignalName(int signal) {
 }
 
 }  // namespace
+
+Launch ThroughShell(std::string_view setUp, Launch launch) {
+  std::vector<std::string> args{"-c", std::string(setUp) + " && exec \"$0\" \"$@\"", launch.program};
+  args.insert(args.end(), launch.args.begin(), launch.args.end());
+  launch.program = "/bin/sh";
+  launch.args = std::move(args);
+  return launch;
+}
 
 // --- descriptions ------------------------------------------------------------
 
@@ -269,6 +278,25 @@ bool PtyTerminal::ReapChild() {
   return true;
 }
 
+testing::AssertionResult PtyTerminal::WaitExitWithoutReading(ExitStatus& status,
+                                                            std::chrono::milliseconds timeout) {
+  if (!Running()) return testing::AssertionFailure() << "no program is running";
+  auto deadline = Clock::now() + timeout;
+  for (;;) {
+    int waitStatus = 0;
+    if (ptyproc::Reap(pid_, WNOHANG, waitStatus)) {
+      status_ = ExitStatus::FromWait(waitStatus);
+      status = *status_;
+      return testing::AssertionSuccess();
+    }
+    if (Clock::now() >= deadline) {
+      return testing::AssertionFailure() << "the program did not end within " << timeout.count() << " ms";
+    }
+    // Nothing to poll for: the program's end is not readable anywhere.
+    usleep(2000);
+  }
+}
+
 testing::AssertionResult PtyTerminal::WaitExit(ExitStatus& status, std::chrono::milliseconds timeout) {
   auto deadline = Clock::now() + timeout;
   while (!status_.has_value()) {
@@ -318,6 +346,16 @@ std::string PtyTerminal::Modes() const {
     out += text;
   }
   return out;
+}
+
+std::size_t PtyTerminal::OutputUnread() const {
+  int count = 0;
+  return ioctl(master_, FIONREAD, &count) == 0 ? static_cast<std::size_t>(count) : 0;
+}
+
+std::size_t PtyTerminal::KeysUnread() const {
+  int count = 0;
+  return ioctl(slave_, FIONREAD, &count) == 0 ? static_cast<std::size_t>(count) : 0;
 }
 
 bool PtyTerminal::ReadOutput(int waitMs) {

@@ -116,6 +116,10 @@ struct Launch {
   Output output = Output::kPipes;
 };
 
+// The same program started by /bin/sh after setUp (a ulimit, a trap), which
+// the shell then replaces by exec, so that the program inherits what setUp set.
+Launch ThroughShell(std::string_view setUp, Launch launch);
+
 // A terminal emulator of a given size with a program in it. The harness
 // plays the operator's shell: it keeps the terminal's slave side open, can
 // write on it as an earlier program would have, reads its modes as
@@ -145,6 +149,10 @@ class PtyTerminal {
   // Waits for the program to end, then reads everything it wrote, to the
   // terminal and to the pipes, before returning.
   testing::AssertionResult WaitExit(ExitStatus& status, std::chrono::milliseconds timeout = kTimeout);
+  // Waits for the program to end reading none of its output, as a terminal
+  // that has stopped reading would; what it wrote is read afterwards, by
+  // the next wait or Pump.
+  testing::AssertionResult WaitExitWithoutReading(ExitStatus& status, std::chrono::milliseconds timeout);
   const std::optional<ExitStatus>& Status() const { return status_; }
   const std::string& Stdout() const { return stdout_; }
   const std::string& Stderr() const { return stderr_; }
@@ -155,6 +163,10 @@ class PtyTerminal {
   void WriteAsOperator(std::string_view text);
   // The terminal's modes, in the form of `stty -g`.
   std::string Modes() const;
+  // Bytes the program has written that the emulator has not read yet, and
+  // bytes of keys sent that the program has not read yet.
+  std::size_t OutputUnread() const;
+  std::size_t KeysUnread() const;
 
   // --- waiting -------------------------------------------------------------
   // Reads the program's output until condition holds or timeout runs out;

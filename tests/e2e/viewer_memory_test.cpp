@@ -1,0 +1,132 @@
+// The viewer with its address space limited (`ulimit -v`), swept over a range
+// of limits: at start-up and when the terminal is resized to 300 x 200 and
+// back, every run either goes on normally or ends with the kit's message and
+// exit code 254, the operator's screen, cursor and modes as found; never a
+// crash, an abort or another exit code.
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/pty_terminal.hpp"
+#include "support/temp_log.hpp"
+#include "support/viewer_logs.hpp"
+#include "support/viewer_screen.hpp"
+
+namespace e2e {
+namespace {
+
+using testing_support::NumberedRecords;
+using testing_support::TempLog;
+
+class ViewerMemory : public ViewerTest {
+ protected:
+  void SetUp() override {
+    ViewerTest::SetUp();
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves far more address space than any limit these runs set";
+#endif
+  }
+};
+
+constexpr std::string_view kNoMemoryRefusal = "\nInsufficient memory for program -- exiting!\a\n";
+// Below some limit the dynamic loader cannot map the C library: the program
+// never runs, and the terminal is not touched.
+constexpr std::string_view kLoaderFailed = "error while loading shared libraries";
+constexpr std::chrono::milliseconds kStep{5000};
+
+enum class Outcome { kNeverRan, kNoMemory, kRan };
+
+const char* Name(Outcome outcome) {
+  switch (outcome) {
+    case Outcome::kNeverRan: return "refused by the loader";
+    case Outcome::kNoMemory: return "out of memory";
+    case Outcome::kRan: return "ran";
+  }
+  return "?";
+}
+
+// One run under a limit of kib KiB. resize: once the view is up, the
+// terminal goes to 300 x 200 and back to 80 x 25 before End and Esc.
+// Failures are recorded; the outcome says how far the run got.
+Outcome RunLimited(int kib, bool resize) {
+  SCOPED_TRACE("ulimit -v " + std::to_string(kib) + (resize ? ", resized" : ""));
+  TempLog log(NumberedRecords(0, 100));
+  const std::vector<std::string> lines = NumberedLines(0, 100);
+  PtyTerminal term(25, 80);
+  term.WriteAsOperator("OPERATOR LINE\r\n$ ");
+  const Snapshot before = term.Snap();
+  const std::string modes = term.Modes();
+  term.Start(ThroughShell("ulimit -v " + std::to_string(kib), ViewerLaunch({log.Path()})));
+
+  // Each wait ends early when the program ends; how it ended is checked below.
+  bool ran = term.WaitFor("the newest lines", [&] { return ShowsView(term, ViewOf(lines, 99)); }, kStep);
+  if (ran && resize) {
+    term.Resize(200, 300);
+    // Centred: the top border's title from row 87, column 110.
+    (void)term.WaitFor("the screen centred in 300 x 200",
+                       [&] { return term.Text(87, 123, 127) == "-=- K"; }, kStep);
+    if (term.Running()) {
+      term.Resize(25, 80);
+      (void)term.WaitFor("the screen back in 80 x 25", [&] { return ShowsView(term, ViewOf(lines, 99)); }, kStep);
+    }
+    if (term.Running()) {
+      term.SendKeys("\x1b[F");
+      ran = WaitForView(term, ViewOf(lines, 18), "the oldest lines after End");
+    }
+  }
+  if (ran && term.Running()) term.SendKeys("\x1b");
+  ExitStatus status;
+  if (!term.WaitExit(status)) {
+    ADD_FAILURE() << "the run did not end";
+    return Outcome::kRan;
+  }
+  if (status == ExitStatus::Exited(127) && term.Stderr().find(kLoaderFailed) != std::string::npos) {
+    EXPECT_FALSE(term.AltScreenUsed());
+    EXPECT_EQ(term.Modes(), modes);
+    return Outcome::kNeverRan;
+  }
+  if (status == ExitStatus::Exited(254)) {
+    // Ended at 300 x 200: the operator's lines are compared in the size they were written in.
+    if (term.Rows() != 25) term.Resize(25, 80);
+    EXPECT_EQ(Escaped(term.Stderr()), Escaped(kNoMemoryRefusal));
+    EXPECT_EQ(term.Stdout(), "");
+    ExpectTerminalAsFound(term, before, modes);
+    return Outcome::kNoMemory;
+  }
+  EXPECT_EQ(status, ExitStatus::Exited(0)) << term.Picture();
+  EXPECT_TRUE(ran) << "it ended 0 without the screens awaited";
+  EXPECT_EQ(term.Stderr(), "");
+  ExpectTerminalAsFound(term, before, modes);
+  return Outcome::kRan;
+}
+
+TEST_F(ViewerMemory, EveryLimitEitherRunsOrEndsWith254AndTheTerminalAsFound) {
+  // Start-up, 4 KiB at a time from below the loader's need up to the first
+  // limit at which the viewer runs: every allocation of the start-up is on
+  // the way.
+  int first = 0;
+  for (int kib = 3000; kib <= 32000 && first == 0; kib += 4) {
+    Outcome outcome = RunLimited(kib, false);
+    if (testing::Test::HasFailure()) FAIL() << "at ulimit -v " << kib << ": " << Name(outcome);
+    if (outcome == Outcome::kRan) first = kib;
+  }
+  ASSERT_NE(first, 0) << "the viewer never ran under any limit up to 32000 KiB";
+
+  // The resize to 300 x 200 needs about 5 MiB more: from the first limit that
+  // runs, some runs must end for want of it and the later ones go through.
+  int outOfMemory = 0;
+  int through = 0;
+  for (int kib = first; kib <= first + 12 * 1024; kib += 128) {
+    Outcome outcome = RunLimited(kib, true);
+    if (testing::Test::HasFailure()) FAIL() << "at ulimit -v " << kib << ": " << Name(outcome);
+    if (outcome == Outcome::kNoMemory) ++outOfMemory;
+    if (outcome == Outcome::kRan) ++through;
+  }
+  EXPECT_GT(outOfMemory, 0) << "no resize ran out of memory: the sweep missed what it is for";
+  EXPECT_GT(through, 0) << "no resize went through";
+}
+
+}  // namespace
+}  // namespace e2e
