@@ -1,7 +1,8 @@
 // Any bytes a terminal might send, pushed into the key decoder in pieces whose
 // lengths, flushes and drains the input chooses. Pieces alone change nothing;
 // a flush cuts the stream, so each stretch between flushes must decode as if
-// on its own; Esc only ever comes from an ESC left alone at a flush.
+// on its own; Esc only ever comes from an ESC that nothing continues.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -78,13 +79,16 @@ Keys InPieces(const std::vector<Piece>& pieces, bool utf8, bool flushes) {
   return keys;
 }
 
-// Esc is only ever the last key of a stretch that ends in an ESC byte.
+// An Esc only ever comes from an ESC byte that nothing continues: one that
+// ends the stretch or is followed by another ESC. So there are never more
+// Escs than such bytes, and a stretch with none gives no Esc at all.
 void CheckEscOnlyAlone(const Keys& keys, std::string_view stretch) {
-  for (std::size_t i = 0; i < keys.size(); ++i) {
-    if (keys[i] != kit::keys::kEsc) continue;
-    Check(i + 1 == keys.size(), "Esc came out before other keys of the same stretch");
-    Check(!stretch.empty() && stretch.back() == '\x1b', "Esc came out of a stretch not ending in ESC");
+  std::size_t alone = 0;
+  for (std::size_t i = 0; i < stretch.size(); ++i) {
+    if (stretch[i] == '\x1b' && (i + 1 == stretch.size() || stretch[i + 1] == '\x1b')) ++alone;
   }
+  const auto escs = static_cast<std::size_t>(std::count(keys.begin(), keys.end(), kit::keys::kEsc));
+  Check(escs <= alone, "an Esc came out of an ESC that something followed");
 }
 
 }  // namespace

@@ -315,11 +315,13 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(std::string_view in, bool atEnd) const
     case '_':  // APC
       return DecodeString(in, 2, atEnd);
     case kEscByte:
-      // ESC ESC is Alt-Esc, unless a CSI or SS3 follows: then it is Alt with that key.
-      if (in.size() < 3) return {atEnd, keys::kAltEsc, 2};
+      // ESC ESC begins Alt with a cursor or paging key when a CSI or SS3
+      // follows; otherwise the first ESC is an Esc of its own (an operator
+      // who presses Esc twice means it twice), and the second is decoded afresh.
+      if (in.size() < 3) return {atEnd, kk::kEsc, 1};
       if (in[2] == '[') return DecodeCsi(in, 3, atEnd, true);
       if (in[2] == 'O') return DecodeSs3(in, 3, atEnd, true);
-      return {true, keys::kAltEsc, 2};
+      return {true, kk::kEsc, 1};
     default: break;
   }
   if (c < 0x80) return {true, AltKey(c), 2};

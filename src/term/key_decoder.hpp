@@ -14,8 +14,9 @@
 namespace term {
 
 // Codes the decoder gives besides those of kit::keys. None of them is in a
-// key table of the viewer; Shift with a cursor or paging key, every other
-// modifier combination and every function key with a modifier is kUnknown.
+// key table of the viewer; kAltEsc comes only as ESC with the meta bit.
+// Shift with a cursor or paging key, every other modifier combination and
+// every function key with a modifier is kUnknown.
 namespace keys {
 inline constexpr kit::KeyCode kAltEsc = 0x0100;
 inline constexpr kit::KeyCode kShiftTab = 0x0F00;
@@ -49,7 +50,9 @@ inline constexpr kit::KeyCode kAltDelete = 0xA300;
 //
 // What the bytes mean:
 //  - ESC alone is Esc (0x011B), but only once the device has called Flush:
-//    until then it may be the start of a sequence. ESC ESC alone is Alt-Esc.
+//    until then it may be the start of a sequence. ESC ESC is two Escs,
+//    unless a CSI or SS3 follows (Alt with a cursor or paging key); so the
+//    first ESC of ESC ESC and any other byte is an Esc at once.
 //  - ESC and a letter or digit at once, or (without UTF-8 input) the letter
 //    or digit with the meta bit, is Alt with that key: its scan code, character 0.
 //    ESC O and ESC P begin sequences, so Alt-Shift-O and Alt-Shift-P come only
