@@ -5,6 +5,7 @@
 
 #include <langinfo.h>
 #include <ncursesw/curses.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -49,6 +50,9 @@ bool MemoryForScreens(TermSize size) {
   std::free(probe);
   return true;
 }
+// The most one look at the terminal takes in, so that a flood of input
+// cannot keep the program reading for ever; what is left is read next time.
+constexpr std::size_t kReadAtMost = 64 * 1024;
 
 bool LocaleIsUtf8() {
   const char* codeset = nl_langinfo(CODESET);
@@ -74,7 +78,8 @@ struct CursesDevice::Impl {
   std::string clearBytes;
 
   KeyDecoder decoder;
-  Clock::time_point escDeadline;
+  // When bytes last came from the terminal: a held ESC's delay runs from there.
+  Clock::time_point lastRead;
 
   // The last screen presented, and what curses holds of it.
   kit::Screen last;
@@ -108,7 +113,7 @@ struct CursesDevice::Impl {
   void ApplyResize();
   void EnterCurses();
   void LeaveCurses();
-  void ReadInput();
+  bool ReadAvailable();
   void CheckStop() const {
     if (int signal = tty->StopSignal(); signal != 0) throw kit::Stopped{signal};
   }
@@ -314,17 +319,31 @@ void CursesDevice::Impl::LeaveCurses() {
   }
 }
 
-void CursesDevice::Impl::ReadInput() {
-  std::array<char, 256> buffer{};
-  ssize_t n = read(tty->Fd(), buffer.data(), buffer.size());
-  if (n > 0) {
-    decoder.Push(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
-    escDeadline = Clock::now() + kEscDelay;
-    return;
+// Takes in everything the terminal holds now, without waiting, however many
+// reads that needs; true when any byte came.
+bool CursesDevice::Impl::ReadAvailable() {
+  std::array<char, 4096> buffer{};
+  std::size_t taken = 0;
+  while (taken < kReadAtMost) {
+    pollfd input{tty->Fd(), POLLIN, 0};
+    int ready = poll(&input, 1, 0);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
+    ssize_t n = read(tty->Fd(), buffer.data(), buffer.size());
+    if (n > 0) {
+      decoder.Push(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+      lastRead = Clock::now();
+      taken += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) break;
+    // End of input or an error: the terminal has gone, as with a hang-up.
+    // The keys read before it still count; the next read finds the end again.
+    if (taken > 0) break;
+    throw kit::Stopped{SIGHUP};
   }
-  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
-  // End of input or an error: the terminal has gone, as with a hang-up.
-  throw kit::Stopped{SIGHUP};
+  return taken > 0;
 }
 
 CursesDevice::CursesDevice(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -346,6 +365,12 @@ void CursesDevice::Present(const kit::Screen& screen, const kit::Cursor& cursor)
   d.Draw(screen, cursor);
 }
 
+// An ESC held at the end of what was read is an Esc only when nothing has
+// followed it once 50 ms have passed since it was read. Time spent away from
+// here (drawing, pausing, a slow terminal) never counts against bytes the
+// terminal has already sent: everything waiting is read before the ESC is
+// judged, so neither a busy program nor a read that cut a sequence in two
+// turns the sequence into an Esc.
 kit::KeyCode CursesDevice::WaitKey() {
   Impl& d = *impl_;
   for (;;) {
@@ -354,23 +379,14 @@ kit::KeyCode CursesDevice::WaitKey() {
     if (std::optional<kit::KeyCode> key = d.decoder.Next()) return *key;
     int timeout = -1;
     if (d.decoder.Pending()) {
-      auto left = std::chrono::ceil<std::chrono::milliseconds>(d.escDeadline - Clock::now());
+      auto left = std::chrono::ceil<std::chrono::milliseconds>(d.lastRead + kEscDelay - Clock::now());
       if (left.count() <= 0) {
-        d.decoder.Flush();
+        if (!d.ReadAvailable()) d.decoder.Flush();
         continue;
       }
       timeout = static_cast<int>(left.count());
     }
-    switch (d.tty->Wait(timeout, true)) {
-      case WaitResult::kTimeout:
-        if (d.decoder.Pending()) d.decoder.Flush();
-        break;
-      case WaitResult::kInput:
-        d.ReadInput();
-        break;
-      case WaitResult::kSignal:
-        break;
-    }
+    if (d.tty->Wait(timeout, true) == WaitResult::kInput) d.ReadAvailable();
   }
 }
 

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <clocale>
 #include <csignal>
@@ -15,6 +17,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -124,8 +128,21 @@ class PtyChild {
   PtyChild(const PtyChild&) = delete;
   PtyChild& operator=(const PtyChild&) = delete;
 
+  // Every byte, in as few writes as the terminal takes (one, for up to a
+  // few kilobytes), reading the child's output meanwhile.
   void Send(std::string_view bytes) {
-    [[maybe_unused]] ssize_t n = write(master_, bytes.data(), bytes.size());
+    const Clock::time_point deadline = Clock::now() + kPatience;
+    while (!bytes.empty() && Clock::now() < deadline) {
+      ssize_t n = write(master_, bytes.data(), bytes.size());
+      if (n > 0) {
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+      } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+        ADD_FAILURE() << "writing keys failed: " << std::strerror(errno);
+        return;
+      } else {
+        Pump(5);
+      }
+    }
   }
 
   // The kernel tells the terminal's foreground process of the change.
@@ -144,6 +161,9 @@ class PtyChild {
   bool WaitForReport(std::string_view line) {
     std::string wanted = std::string(line) + "\n";
     return WaitFor([&] { return report.find(wanted) != std::string::npos; });
+  }
+  bool WaitForReportLines(std::size_t lines) {
+    return WaitFor([&] { return static_cast<std::size_t>(std::count(report.begin(), report.end(), '\n')) >= lines; });
   }
 
   // The child's wait status once it has ended (-1: it did not end in time).
@@ -184,7 +204,7 @@ class PtyChild {
   std::string output;  // every byte the child sent to the terminal
   std::string report;  // what the child wrote on standard output and error
 
- private:
+  // Reads the child's output until done holds; false after kPatience.
   bool WaitFor(const std::function<bool()>& done) {
     const Clock::time_point deadline = Clock::now() + kPatience;
     while (!done()) {
@@ -194,6 +214,7 @@ class PtyChild {
     return true;
   }
 
+ private:
   void Pump(int timeoutMs) {
     std::array<pollfd, 2> fds{pollfd{master_, POLLIN, 0}, pollfd{report_, POLLIN, 0}};
     if (poll(fds.data(), fds.size(), timeoutMs) <= 0) return;
@@ -478,6 +499,127 @@ TEST(CursesDevice, KeysComeRawFromTheTerminalThroughTheDecoder) {
     child.report.clear();
     child.Send(c.bytes);
     EXPECT_TRUE(child.WaitForReport(Hex(c.key))) << "reported: " << child.report;
+  }
+  child.Send("c");
+  EXPECT_EQ(0, ExitCode(child.WaitExit()));
+}
+
+// Child side: every key on a line of its own until 'c'. After Alt-H it is
+// busy for 200 ms and after PgDn or PgUp for 5 ms, without reading the
+// terminal, as the viewer is while Help grows open or a page rolls.
+int ReportKeysBusily() {
+  term::OpenResult opened = term::OpenCursesDevice("Korvane");
+  if (!opened.device) return 99;
+  term::CursesDevice& device = *opened.device;
+  device.Present(ViewerLikeScreen(0), kit::Cursor{});
+  Report("ready");
+  for (;;) {
+    kit::KeyCode key = device.WaitKey();
+    Report(Hex(key));
+    if (key == 0x2E63) return 0;
+    if (key == kit::keys::kAltH) device.Pause(200);
+    if (key == kit::keys::kPgDn || key == kit::keys::kPgUp) device.Pause(5);
+  }
+}
+
+std::string Lines(const std::vector<std::string>& keys) {
+  std::string out;
+  for (const std::string& key : keys) out += key + "\n";
+  return out;
+}
+
+// Bytes the terminal sent in one go while the program was busy: everything
+// already sent is read before an ESC is judged, so a sequence that a read
+// cut in two, or that waited behind slow work, is never an Esc.
+TEST(CursesDevice, KeysQueuedBehindBusyWorkNeverTurnIntoEsc) {
+  struct Case {
+    std::string_view name;
+    std::string bytes;
+    std::vector<std::string> keys;
+  };
+  std::vector<Case> cases;
+  {
+    Case c{"Alt-H, then 253 letters and Down: the ESC of Down is byte 256", "\x1bh", {"2300"}};
+    c.bytes += std::string(253, 'q') + "\x1b[B";
+    c.keys.insert(c.keys.end(), 253, "1071");
+    c.keys.push_back("5000");
+    cases.push_back(c);
+  }
+  {
+    Case c{"63 pages, each a moment's work, then three letters and Down", "", {}};
+    for (int i = 0; i < 63; ++i) {
+      c.bytes += i % 2 == 0 ? "\x1b[6~" : "\x1b[5~";
+      c.keys.push_back(i % 2 == 0 ? "5100" : "4900");
+    }
+    c.bytes += "qwe\x1b[B";
+    c.keys.insert(c.keys.end(), {"1071", "1177", "1265", "5000"});
+    cases.push_back(c);
+  }
+  {
+    Case c{"Alt-H, then 1500 Downs: more than the terminal holds at once", "\x1bh", {"2300"}};
+    for (int i = 0; i < 1500; ++i) c.bytes += "\x1b[B";
+    c.keys.insert(c.keys.end(), 1500, "5000");
+    cases.push_back(c);
+  }
+  cases.push_back({"Alt-H, then Esc twice: two Escs, not one Alt-Esc", "\x1bh\x1b\x1b", {"2300", "011B", "011B"}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyChild child({}, ReportKeysBusily);
+    ASSERT_TRUE(child.WaitForReport("ready"));
+    child.report.clear();
+    child.Send(c.bytes);
+    EXPECT_TRUE(child.WaitForReportLines(c.keys.size()));
+    child.Send("c");
+    EXPECT_EQ(0, ExitCode(child.WaitExit()));
+    EXPECT_EQ(Lines(c.keys) + "2E63\n", child.report);
+  }
+}
+
+// ESC and a letter 30 ms apart are Alt with the letter; 80 ms apart, Esc and
+// then the letter. The gap is measured around the writes: a sample that load
+// pushed out of its band is taken again, and so is one whose keys differ, in
+// case the child was kept from running; five samples in the band that all
+// differ fail.
+TEST(CursesDevice, AnEscIsAltWithALetterWithinTheDelayAndEscAfterIt) {
+  using std::chrono::milliseconds;
+  struct Case {
+    std::string_view name;
+    milliseconds gap;
+    milliseconds atLeast;  // the least the gap between the bytes may have been
+    milliseconds atMost;   // and the most
+    std::string keys;
+  };
+  const Case cases[] = {
+      {"30 ms apart", milliseconds(30), milliseconds(0), milliseconds(45), "2D00\n"},
+      {"80 ms apart", milliseconds(80), milliseconds(60), milliseconds(60000), "011B\n2D78\n"},
+  };
+  PtyChild child({}, ReportKeysBusily);
+  ASSERT_TRUE(child.WaitForReport("ready"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int inBand = 0;
+    bool seen = false;
+    std::string got;
+    for (int attempt = 0; attempt < 40 && inBand < 5 && !seen; ++attempt) {
+      child.report.clear();
+      const Clock::time_point beforeEsc = Clock::now();
+      child.Send("\x1b");
+      const Clock::time_point afterEsc = Clock::now();
+      std::this_thread::sleep_until(afterEsc + c.gap);
+      const Clock::time_point beforeLetter = Clock::now();
+      child.Send("x");
+      const Clock::time_point afterLetter = Clock::now();
+      // Either way the letter is in the last key reported.
+      ASSERT_TRUE(child.WaitFor([&] {
+        return child.report.ends_with("2D00\n") || child.report.ends_with("2D78\n");
+      })) << child.report;
+      if (beforeLetter - afterEsc < c.atLeast || afterLetter - beforeEsc > c.atMost) continue;
+      ++inBand;
+      got = child.report;
+      seen = got == c.keys;
+    }
+    if (inBand == 0) GTEST_SKIP() << "the machine is too busy to space two writes " << c.gap.count() << " ms apart";
+    EXPECT_TRUE(seen) << "got " << got << " in " << inBand << " samples, want " << c.keys;
   }
   child.Send("c");
   EXPECT_EQ(0, ExitCode(child.WaitExit()));

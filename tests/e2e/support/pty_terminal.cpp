@@ -254,6 +254,12 @@ void PtyTerminal::SendKeys(std::string_view bytes) {
   if (error != 0 && error != ETIMEDOUT) ADD_FAILURE() << "writing keys failed: " << std::strerror(error);
 }
 
+std::size_t PtyTerminal::UnreadInput() const {
+  int waiting = 0;
+  if (ioctl(slave_, FIONREAD, &waiting) != 0) return 0;
+  return static_cast<std::size_t>(waiting);
+}
+
 void PtyTerminal::SendSignal(int signal) {
   if (Running()) kill(pid_, signal);
 }

@@ -142,6 +142,9 @@ class PtyTerminal {
   pid_t Pid() const { return pid_; }
   // Bytes as the terminal sends them when keys are pressed.
   void SendKeys(std::string_view bytes);
+  // Bytes sent as keys that no program has read yet: what the shell would
+  // get once the program has ended.
+  std::size_t UnreadInput() const;
   void SendSignal(int signal);
   // The new size on the terminal (TIOCSWINSZ, which makes the kernel send
   // SIGWINCH to the program) and in the emulator.

@@ -1,0 +1,113 @@
+// Keys as a real terminal delivers them to the viewer: bursts written while
+// the viewer is busy drawing (Help growing open, pages rolling) are each kept
+// and never end the run; two Escs are two Escs however they were queued.
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/pty_terminal.hpp"
+#include "support/temp_log.hpp"
+#include "support/viewer_logs.hpp"
+#include "support/viewer_screen.hpp"
+
+namespace e2e {
+namespace {
+
+using testing_support::NumberedRecords;
+using testing_support::TempLog;
+
+using ViewerKeyInput = ViewerTest;
+
+constexpr char kHelpPrompt[] = "Press any key to exit from help";
+
+bool HelpOpen(const PtyTerminal& term) { return term.Text(18, 24, 54) == kHelpPrompt; }
+
+// The run ends with exit code 0 and every key sent was the viewer's:
+// nothing is left over for the shell, whose screen and modes are back. (The cursor's visibility after an ending is checked
+// where endings are the subject, with no scrolling before them.)
+void ExpectEndedCleanly(PtyTerminal& term, const Snapshot& before, const std::string& modes) {
+  ExitStatus status;
+  ASSERT_TRUE(term.WaitExit(status));
+  EXPECT_EQ(status, ExitStatus::Exited(0));
+  EXPECT_EQ(term.UnreadInput(), 0u) << "keys left over for the shell";
+  EXPECT_FALSE(term.AltScreen());
+  EXPECT_EQ(CellDiff(before, term.Snap()), "") << term.Picture();
+  EXPECT_EQ(term.Modes(), modes);
+}
+
+TEST_F(ViewerKeyInput, KeysWrittenWhileTheViewerIsBusyAreEachKeptAndNoneEndsTheRun) {
+  struct Case {
+    std::string name;
+    std::string bytes;  // written in one go
+    int top;            // the line on the top row once every key has acted
+  };
+  std::vector<Case> cases;
+  // The ESC of the Down is the 256th byte.
+  cases.push_back({"Alt-H, 253 letters and Down while Help grows open", "\x1bh" + std::string(253, 'q') + "\x1b[B",
+                   98});
+  {
+    Case c{"63 pages, three letters and Down while the pages roll", "", 80};
+    for (int i = 0; i < 63; ++i) c.bytes += i % 2 == 0 ? "\x1b[6~" : "\x1b[5~";
+    c.bytes += "qwe\x1b[B";
+    cases.push_back(c);
+  }
+  TempLog log(NumberedRecords(0, 100));
+  const std::vector<std::string> lines = NumberedLines(0, 100);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyTerminal term(25, 80);
+    const Snapshot before = term.Snap();
+    const std::string modes = term.Modes();
+    ASSERT_TRUE(StartViewer(term, ViewerLaunch({log.Path()}), ViewOf(lines, 99)));
+    term.SendKeys(c.bytes);
+    ASSERT_TRUE(WaitForView(term, ViewOf(lines, c.top), "the view after every key"));
+    // Up shows that the viewer still takes keys, and that none was left half read.
+    term.SendKeys("\x1b[A");
+    ASSERT_TRUE(WaitForView(term, ViewOf(lines, c.top + 1), "one line up"));
+    term.SendKeys("\x1b");
+    ExpectEndedCleanly(term, before, modes);
+  }
+}
+
+TEST_F(ViewerKeyInput, TwoEscsCloseHelpAndThenEndTheRun) {
+  using std::chrono::milliseconds;
+  struct Write {
+    milliseconds after;  // after the previous write
+    std::string bytes;
+  };
+  struct Case {
+    std::string name;
+    bool waitForHelp;  // the writes start once Help is fully open
+    std::vector<Write> writes;
+  };
+  const Case cases[] = {
+      {"Alt-H, Esc 200 ms later and Esc 100 ms after that, while Help grows open",
+       false,
+       {{milliseconds(0), "\x1bh"}, {milliseconds(200), "\x1b"}, {milliseconds(100), "\x1b"}}},
+      {"both Escs in one write to the open Help", true, {{milliseconds(0), "\x1b\x1b"}}},
+  };
+  TempLog log(NumberedRecords(0, 100));
+  const std::vector<std::string> lines = NumberedLines(0, 100);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyTerminal term(25, 80);
+    const Snapshot before = term.Snap();
+    const std::string modes = term.Modes();
+    ASSERT_TRUE(StartViewer(term, ViewerLaunch({log.Path()}), ViewOf(lines, 99)));
+    if (c.waitForHelp) {
+      term.SendKeys("\x1bOP");
+      ASSERT_TRUE(term.WaitFor("Help open", [&] { return HelpOpen(term); }));
+    }
+    for (const Write& write : c.writes) {
+      std::this_thread::sleep_for(write.after);
+      term.SendKeys(write.bytes);
+    }
+    ExpectEndedCleanly(term, before, modes);
+  }
+}
+
+}  // namespace
+}  // namespace e2e
