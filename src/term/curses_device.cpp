@@ -54,6 +54,12 @@ bool MemoryForScreens(TermSize size) {
 // cannot keep the program reading for ever; what is left is read next time.
 constexpr std::size_t kReadAtMost = 64 * 1024;
 
+// xterm's meta-sends-escape mode (Alt as an ESC prefix, not the meta bit):
+// its setting saved, then the mode set; and the saved setting put back.
+// Terminals that do not know the mode ignore both.
+constexpr std::string_view kMetaEscapeOn = "\x1b[?1036s\x1b[?1036h";
+constexpr std::string_view kMetaEscapeBack = "\x1b[?1036r";
+
 bool LocaleIsUtf8() {
   const char* codeset = nl_langinfo(CODESET);
   return codeset != nullptr &&
@@ -80,6 +86,7 @@ struct CursesDevice::Impl {
   KeyDecoder decoder;
   // When bytes last came from the terminal: a held ESC's delay runs from there.
   Clock::time_point lastRead;
+  bool metaEscape = false;
 
   // The last screen presented, and what curses holds of it.
   kit::Screen last;
@@ -114,6 +121,7 @@ struct CursesDevice::Impl {
   void EnterCurses();
   void LeaveCurses();
   bool ReadAvailable();
+  void SetMetaEscape(bool on);
   void CheckStop() const {
     if (int signal = tty->StopSignal(); signal != 0) throw kit::Stopped{signal};
   }
@@ -139,15 +147,25 @@ void CursesDevice::Impl::SetUpGlyphs() {
 // What an ending by a signal writes before it puts the modes back:
 // attributes and colours reset, the scroll region the whole screen (set
 // while still on the alternate screen, as setting it homes the cursor), the
-// cursor shown, the alternate screen left, and the cursor shown once more:
-// some terminals bring back with the main screen the visibility saved with
-// the cursor, which the last scroll may have saved hidden.
+// cursor shown, the terminal's own way of sending Alt, the alternate screen
+// left, and the cursor shown once more: some terminals bring back with the
+// main screen the visibility saved with the cursor, which the last scroll may
+// have saved hidden.
 void CursesDevice::Impl::SetCrashBytes() {
   const std::string showCursor = TermString("cnorm");
   std::string bytes = TermString("sgr0") + TermString("op") +
                       TermString("csr", 0, std::max(size.rows - 1, 0)) + showCursor;
+  if (metaEscape) bytes += kMetaEscapeBack;
   if (altScreen) bytes += TermString("rmcup") + showCursor;
   tty->SetCrashBytes(bytes);
+}
+
+// Alt as an ESC prefix while the kit's screen is up, the terminal's own
+// setting back whenever the operator's screen is.
+void CursesDevice::Impl::SetMetaEscape(bool on) {
+  if (metaEscape == on) return;
+  tty->WriteAll(on ? kMetaEscapeOn : kMetaEscapeBack);
+  metaEscape = on;
 }
 
 // Pairs are made on first use, numbered by ColourPair. Many 8-colour
@@ -302,11 +320,13 @@ void CursesDevice::Impl::EnterCurses() {
   cursesActive = true;
   drawnValid = false;
   cursorShown = -1;
+  SetMetaEscape(true);
   SetCrashBytes();
 }
 
 void CursesDevice::Impl::LeaveCurses() {
   if (!cursesActive) return;
+  SetMetaEscape(false);
   endwin();
   cursesActive = false;
   tty->SetCrashBytes({});
@@ -514,6 +534,10 @@ OpenResult OpenCursesDevice(std::string_view programName) {
     d->altScreen = HasTermString("smcup") && HasTermString("rmcup");
     d->clearBytes = TermString("clear");
     d->SetUpGlyphs();
+    // Stock xterm sends Alt as the meta bit, which a UTF-8 locale cannot tell
+    // from a typed letter: it is asked for ESC prefixes instead.
+    d->SetMetaEscape(true);
+    d->tty->PushUndo([impl] { impl->SetMetaEscape(false); });
     d->SetCrashBytes();
     return OpenResult{std::make_unique<CursesDevice>(std::move(d)), 0, {}};
   } catch (const std::bad_alloc&) {

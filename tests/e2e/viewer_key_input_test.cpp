@@ -1,6 +1,8 @@
 // Keys as a real terminal delivers them to the viewer: bursts written while
 // the viewer is busy drawing (Help growing open, pages rolling) are each kept
-// and never end the run; two Escs are two Escs however they were queued.
+// and never end the run; two Escs are two Escs however they were queued; and
+// in a stock xterm, which sends Alt as the meta bit unless asked otherwise,
+// the Alt keys work and the terminal's own setting comes back at the end.
 #include <chrono>
 #include <string>
 #include <thread>
@@ -26,7 +28,8 @@ constexpr char kHelpPrompt[] = "Press any key to exit from help";
 bool HelpOpen(const PtyTerminal& term) { return term.Text(18, 24, 54) == kHelpPrompt; }
 
 // The run ends with exit code 0 and every key sent was the viewer's:
-// nothing is left over for the shell, whose screen and modes are back. (The cursor's visibility after an ending is checked
+// nothing is left over for the shell, whose screen, modes and way of
+// sending Alt are back. (The cursor's visibility after an ending is checked
 // where endings are the subject, with no scrolling before them.)
 void ExpectEndedCleanly(PtyTerminal& term, const Snapshot& before, const std::string& modes) {
   ExitStatus status;
@@ -36,6 +39,7 @@ void ExpectEndedCleanly(PtyTerminal& term, const Snapshot& before, const std::st
   EXPECT_FALSE(term.AltScreen());
   EXPECT_EQ(CellDiff(before, term.Snap()), "") << term.Picture();
   EXPECT_EQ(term.Modes(), modes);
+  EXPECT_EQ(term.MetaSendsEscape(), term.MetaSendsEscapeAtStart()) << "Alt is not sent as before";
 }
 
 TEST_F(ViewerKeyInput, KeysWrittenWhileTheViewerIsBusyAreEachKeptAndNoneEndsTheRun) {
@@ -106,6 +110,44 @@ TEST_F(ViewerKeyInput, TwoEscsCloseHelpAndThenEndTheRun) {
       term.SendKeys(write.bytes);
     }
     ExpectEndedCleanly(term, before, modes);
+  }
+}
+
+TEST_F(ViewerKeyInput, AltKeysWorkInAStockXtermAndItsOwnSettingComesBack) {
+  struct Case {
+    std::string name;
+    std::string setting;  // what the operator's xterm was set to before
+  };
+  const Case cases[] = {
+      {"a stock xterm, which sends Alt as the meta bit", ""},
+      {"an xterm already sending Alt as an ESC prefix", "\x1b[?1036h"},
+  };
+  TempLog log(NumberedRecords(0, 100));
+  const std::vector<std::string> lines = NumberedLines(0, 100);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyTerminal term(25, 80);
+    if (!c.setting.empty()) term.WriteAsOperator(c.setting);
+    const Snapshot before = term.Snap();
+    const std::string modes = term.Modes();
+    ASSERT_TRUE(StartViewer(term, ViewerLaunch({log.Path()}), ViewOf(lines, 99)));
+    EXPECT_TRUE(term.MetaSendsEscape());
+
+    term.SendKeys(term.AltKey('f'));
+    ASSERT_TRUE(term.WaitFor("the search window", [&] { return term.FindRow(" KeyWord Search ") >= 0; }));
+    term.SendKeys("record 000050\r");
+    ASSERT_TRUE(WaitForView(term, ViewOf(lines, 59), "line 50 found on the middle row"));
+    term.SendKeys(term.AltKey('h'));
+    ASSERT_TRUE(term.WaitFor("Help open", [&] { return HelpOpen(term); }));
+    term.SendKeys(" ");
+    ASSERT_TRUE(WaitForView(term, ViewOf(lines, 59), "Help closed"));
+    term.SendKeys(term.AltKey('a'));
+    ASSERT_TRUE(term.WaitFor("About open", [&] { return term.FindRow("Press any key to exit from this screen") >= 0; }));
+    term.SendKeys(" ");
+    ASSERT_TRUE(WaitForView(term, ViewOf(lines, 59), "About closed"));
+    term.SendKeys(term.AltKey('x'));
+    ExpectEndedCleanly(term, before, modes);
+    EXPECT_EQ(term.MetaSendsEscape(), !c.setting.empty());
   }
 }
 

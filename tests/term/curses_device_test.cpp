@@ -248,6 +248,26 @@ void ExpectSameModes(const termios& found, const termios& now) {
 
 int ExitCode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
 
+// xterm's meta-sends-escape mode: its setting saved and the mode set; the
+// saved setting put back.
+constexpr std::string_view kMetaEscapeSaveAndSet = "\x1b[?1036s\x1b[?1036h";
+constexpr std::string_view kMetaEscapeBack = "\x1b[?1036r";
+
+// Control bytes shown in hex, for failure messages.
+std::string Escaped(std::string_view bytes) {
+  std::string out;
+  for (unsigned char b : bytes) {
+    if (b >= 0x20 && b < 0x7F) {
+      out += static_cast<char>(b);
+    } else {
+      std::array<char, 8> hex{};
+      std::snprintf(hex.data(), hex.size(), "\\x%02x", b);
+      out += hex.data();
+    }
+  }
+  return out;
+}
+
 // A screen like the viewer's: a frame, and a different line of text on each
 // of rows 3 to 21.
 kit::Screen ViewerLikeScreen(int firstLine) {
@@ -380,7 +400,44 @@ TEST(CursesDevice, EveryWayOutPutsTheTerminalBackAsFound) {
     ASSERT_NE(std::string::npos, hidden);
     ASSERT_NE(std::string::npos, shown);
     EXPECT_GT(shown, hidden) << "the cursor was left hidden";
+    // Alt as an ESC prefix only while the screen was up: the terminal's own
+    // setting saved before the first drawing and put back after the last.
+    std::size_t asked = out.find(kMetaEscapeSaveAndSet);
+    std::size_t back = out.rfind(kMetaEscapeBack);
+    ASSERT_NE(std::string::npos, asked);
+    ASSERT_NE(std::string::npos, back);
+    EXPECT_LT(asked, out.find("\u25A0"));
+    EXPECT_GT(back, out.rfind("\u25A0"));
+    EXPECT_EQ(std::string::npos, out.find("\x1b[?1036h", back));
   }
+}
+
+TEST(CursesDevice, AltIsAnEscPrefixOnlyWhileTheKitsScreenIsUp) {
+  PtyChild child({}, [] {
+    term::OpenResult opened = term::OpenCursesDevice("Korvane");
+    if (!opened.device) return 99;
+    term::CursesDevice& device = *opened.device;
+    device.Present(ViewerLikeScreen(0), kit::Cursor{});
+    Mark("drawn");
+    device.WriteConsole("operator\r\n");
+    Mark("operator");
+    device.Present(ViewerLikeScreen(1), kit::Cursor{});
+    Mark("again");
+    device.RestoreScreen();
+    Mark("restored");
+    return 0;
+  });
+  EXPECT_EQ(0, ExitCode(child.WaitExit()));
+  std::string first = child.Between("", "drawn");
+  EXPECT_LT(first.find(kMetaEscapeSaveAndSet), first.find("line 0 of the log")) << Escaped(first);
+  // The operator's text goes out in the terminal's own setting, and coming
+  // back to the kit's screen asks again.
+  std::string away = child.Between("drawn", "operator");
+  EXPECT_LT(away.find(kMetaEscapeBack), away.find("operator")) << Escaped(away);
+  std::string again = child.Between("operator", "again");
+  EXPECT_LT(again.find(kMetaEscapeSaveAndSet), again.find("line 19 of the log")) << Escaped(again);
+  EXPECT_NE(std::string::npos, child.Between("again", "restored").find(kMetaEscapeBack));
+  EXPECT_EQ(std::string::npos, child.output.substr(child.output.find("{restored}")).find("\x1b[?1036"));
 }
 
 TEST(CursesDevice, ShutdownOutputEndsWithTheConsoleText) {
@@ -426,6 +483,9 @@ TEST(CursesDevice, ACrashRestoresTheTerminalAndEndsByTheSameSignal) {
     std::size_t region = tail.find("\x1b[1;30r");
     std::size_t shown = tail.find("\x1b[?25h");
     std::size_t left = tail.find("\x1b[?1049l");
+    std::size_t metaBack = tail.find(kMetaEscapeBack);
+    ASSERT_NE(std::string::npos, metaBack) << "Alt left as an ESC prefix";
+    EXPECT_LT(metaBack, left);
     ASSERT_NE(std::string::npos, left);
     ASSERT_NE(std::string::npos, region);
     ASSERT_NE(std::string::npos, shown);

@@ -31,6 +31,10 @@ using ptyproc::RemainingMs;
 constexpr std::string_view kSyncPrefix = "\x1b_e2e-sync-";
 constexpr std::string_view kSyncEnd = "\x1b\\";
 
+// xterm's meta-sends-escape mode, set (h), reset (l), saved (s) or restored
+// (r) on its own.
+constexpr std::string_view kMetaMode = "\x1b[?1036";
+
 // The program and its arguments, then the terminal and locale variables and
 // the test's own on top of the cleaned environment.
 ptyproc::ExecPlan PlanFor(const Launch& launch) {
@@ -245,6 +249,7 @@ void PtyTerminal::Start(const Launch& launch) {
   stderr_.clear();
   status_.reset();
   pid_ = pid;
+  metaAtStart_ = metaSendsEscape_;
   outPipe_ = pipes.out;
   errPipe_ = pipes.err;
 }
@@ -252,6 +257,11 @@ void PtyTerminal::Start(const Launch& launch) {
 void PtyTerminal::SendKeys(std::string_view bytes) {
   int error = ptyproc::WriteAll(master_, bytes, Clock::now() + kTimeout, [this] { ReadOutput(10); });
   if (error != 0 && error != ETIMEDOUT) ADD_FAILURE() << "writing keys failed: " << std::strerror(error);
+}
+
+std::string PtyTerminal::AltKey(char key) const {
+  if (metaSendsEscape_) return std::string("\x1b") + key;
+  return Utf8(static_cast<unsigned char>(key) | 0x80u);
 }
 
 std::size_t PtyTerminal::UnreadInput() const {
@@ -388,9 +398,34 @@ void PtyTerminal::Watch(std::size_t step, std::function<void()> watcher) {
   watcher_ = std::move(watcher);
 }
 
+void PtyTerminal::TrackModes(const char* data, std::size_t length) {
+  modeTail_.append(data, length);
+  std::size_t keepFrom = modeTail_.size() > kMetaMode.size() ? modeTail_.size() - kMetaMode.size() : 0;
+  for (std::size_t at = 0;;) {
+    std::size_t hit = modeTail_.find(kMetaMode, at);
+    if (hit == std::string::npos) break;
+    std::size_t final = hit + kMetaMode.size();
+    if (final == modeTail_.size()) {
+      keepFrom = hit;
+      break;
+    }
+    switch (modeTail_[final]) {
+      case 'h': metaSendsEscape_ = true; break;
+      case 'l': metaSendsEscape_ = false; break;
+      case 's': metaSaved_ = metaSendsEscape_; break;
+      case 'r': metaSendsEscape_ = metaSaved_; break;
+      default: break;
+    }
+    at = final + 1;
+    keepFrom = std::max(keepFrom, at);
+  }
+  modeTail_.erase(0, std::min(keepFrom, modeTail_.size()));
+}
+
 void PtyTerminal::Feed(const char* data, std::size_t length) {
   held_.append(data, length);
   auto give = [this](std::size_t from, std::size_t to) {
+    if (to > from) TrackModes(held_.data() + from, to - from);
     if (!watcher_) {
       if (to > from) vterm_input_write(vt_, held_.data() + from, to - from);
       return;
@@ -568,6 +603,7 @@ void ExpectTerminalAsFound(PtyTerminal& term, const Snapshot& before, const std:
   EXPECT_EQ(CellDiff(before, term.Snap()), "") << term.Picture();
   EXPECT_TRUE(term.Cursor().visible);
   EXPECT_EQ(term.Modes(), modes);
+  EXPECT_EQ(term.MetaSendsEscape(), term.MetaSendsEscapeAtStart()) << "Alt is not sent as before";
 }
 
 }  // namespace e2e

@@ -142,6 +142,10 @@ class PtyTerminal {
   pid_t Pid() const { return pid_; }
   // Bytes as the terminal sends them when keys are pressed.
   void SendKeys(std::string_view bytes);
+  // What xterm in a UTF-8 locale sends for Alt with key: ESC and the key
+  // while its meta-sends-escape mode is on, otherwise the key with the meta
+  // bit, as a UTF-8 character (Alt-F is "\xc3\xa6").
+  std::string AltKey(char key) const;
   // Bytes sent as keys that no program has read yet: what the shell would
   // get once the program has ended.
   std::size_t UnreadInput() const;
@@ -195,6 +199,12 @@ class PtyTerminal {
   int FindRow(std::string_view needle) const;
   CursorState Cursor() const;
   bool AltScreen() const { return altScreen_; }
+  // xterm's meta-sends-escape mode (private mode 1036), which libvterm does
+  // not know, as the output has set, saved and restored it. It starts off,
+  // as in a stock xterm; MetaSendsEscapeAtStart is its state when the last
+  // program was started.
+  bool MetaSendsEscape() const { return metaSendsEscape_; }
+  bool MetaSendsEscapeAtStart() const { return metaAtStart_; }
   // True once the program has switched to the alternate screen.
   bool AltScreenUsed() const { return altScreenUsed_; }
   int Bells() const { return bells_; }
@@ -211,6 +221,7 @@ class PtyTerminal {
   bool Sync(std::chrono::milliseconds timeout);
   bool ReapChild();
   void WriteToSlave(std::string_view text);
+  void TrackModes(const char* data, std::size_t length);
 
   int rows_;
   int cols_;
@@ -230,6 +241,10 @@ class PtyTerminal {
   bool altScreen_ = false;
   bool altScreenUsed_ = false;
   int bells_ = 0;
+  bool metaSendsEscape_ = false;
+  bool metaSaved_ = false;
+  bool metaAtStart_ = false;
+  std::string modeTail_;  // output that may be the start of a mode change
 
   std::size_t watchStep_ = 1;
   std::function<void()> watcher_;
@@ -259,7 +274,7 @@ using testing_support::Utf8;
 
 // The operator's terminal as it was before the program started: the
 // alternate screen left, every cell as before, the cursor shown, the modes
-// that `stty -g` reports unchanged.
+// that `stty -g` reports unchanged, Alt sent as it was.
 void ExpectTerminalAsFound(PtyTerminal& term, const Snapshot& before, const std::string& modes);
 
 }  // namespace e2e
