@@ -515,7 +515,9 @@ testing::AssertionResult WaitForStall(PtyTerminal& term) {
       output = nowOutput;
       keys = nowKeys;
       since = Clock::now();
-    } else if (keys > 0 && Clock::now() - since >= kQuiet) {
+    } else if (output > 0 && Clock::now() - since >= kQuiet) {
+      // The keys may all have been read already: what counts is that the
+      // viewer sits in a write the terminal does not take.
       std::optional<long> call = BlockedIn(term.Pid());
       if (!call || *call == SYS_write || *call == SYS_writev) return testing::AssertionSuccess();
     }
