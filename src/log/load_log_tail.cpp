@@ -14,7 +14,9 @@ LoadResult LoadLogTail(LineBuffer& lines, LogReader& log) {
   const int count = lines.LineCount();
   const std::int64_t offset = std::int64_t{count} * kRecordSize;
 
-  if (!log.SeekFromEnd(offset)) {
+  // With no record to load there is nothing to seek to: files of /proc say
+  // they are empty and cannot be positioned from their end at all.
+  if (count > 0 && !log.SeekFromEnd(offset)) {
     log.Close();
     return LoadResult::kSeekFailed;
   }

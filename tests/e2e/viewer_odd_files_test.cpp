@@ -1,7 +1,8 @@
-// Logs that are not what the board writes, end to end: empty and short ones,
-// a log of nothing but CRs, Ctrl-Z in its first record or further on, a CR
-// inside a record, random bytes, a symbolic link and a multi-gigabyte sparse
-// log. None may hang or break the frame; each shows what the reading rules give.
+// Logs that are not what the board writes, end to end: empty and short ones
+// (files of /proc among them), a log of nothing but CRs, Ctrl-Z in its first
+// record or further on, a CR inside a record, random bytes, a symbolic link
+// and a multi-gigabyte sparse log. None may hang or break the frame; each
+// shows what the reading rules give.
 #include <unistd.h>
 
 #include <cstdint>
@@ -40,6 +41,7 @@ TEST_F(ViewerOddFiles, OddLogsShowWhatTheReadingRulesGive) {
     std::string name;
     std::string bytes;
     std::vector<std::string> rows;  // the first view
+    std::string path = {};          // a file of the system instead of a log made of bytes
   };
   // Record 95 of 100 begins with Ctrl-Z: the data ends there, lines 95 to 99
   // stay empty and show as the five newest, blank rows.
@@ -66,12 +68,15 @@ TEST_F(ViewerOddFiles, OddLogsShowWhatTheReadingRulesGive) {
        "\x1a" + std::string(63, 'z') + NumberedRecords(0, 700), RowsOf(NumberedLines(50, 650), 649)},
       {"Ctrl-Z beginning the fifth newest record", ctrlZAt95, RowsOf(upTo94, 99)},
       {"a CR inside a record", crInside, RowsOf(withCr, 39)},
+      // They report a length of 0 and cannot be positioned from their end.
+      {"/proc/version", "", BlankView(), "/proc/version"},
+      {"/proc/self/status", "", BlankView(), "/proc/self/status"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempLog log(c.bytes);
     PtyTerminal term(25, 80);
-    ASSERT_TRUE(StartViewer(term, ViewerLaunch({log.Path()}), c.rows));
+    ASSERT_TRUE(StartViewer(term, ViewerLaunch({c.path.empty() ? log.Path() : c.path}), c.rows));
     // The viewer is waiting for keys: End, Home and a page change nothing a
     // log without lines shows, and it is still there to be left with Esc.
     if (c.rows == BlankView()) {

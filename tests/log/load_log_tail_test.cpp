@@ -153,6 +153,21 @@ TEST_F(LoadLogTailTest, LoadsTheNewestRecordsOldestFirst) {
   }
 }
 
+// Files of /proc report a length of 0 and refuse a seek from their end; with
+// no record to load they are empty logs, not a seek error.
+TEST_F(LoadLogTailTest, ProcFilesThatReportNoLengthLoadAsEmptyLogs) {
+  for (const char* path : {"/proc/version", "/proc/self/status"}) {
+    SCOPED_TRACE(path);
+    Scene fresh;
+    if (!fresh.log.Open(path)) GTEST_SKIP() << path << " cannot be opened here";
+    ASSERT_EQ(fresh.log.Length(), 0) << "this kernel gives " << path << " a length";
+    fresh.lines->SetLineCount(LineCountFor(fresh.log.Length()));
+    EXPECT_EQ(LoadLogTail(*fresh.lines, fresh.log), LoadResult::kLoaded);
+    EXPECT_FALSE(fresh.log.IsOpen());
+    fresh.ExpectSlots({});
+  }
+}
+
 TEST_F(LoadLogTailTest, FiveGigabyteSparseLogLoadsItsNewest650Records) {
   TempLog file;
   file.MakeSparse(5 * kGiB, NumberedRecords(0, 700));
