@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
       return opened.exitCode;
     }
     std::vector<std::string> args(argv, argv + argc);
-    code = korvane::Run(args, *opened.device, std::cout);
+    code = korvane::Run(args, *opened.device, std::cout, korvane::PathFormForStandardOutput());
   } catch (const std::bad_alloc&) {
     // An array too long to be had at all, which the new-handler never sees.
     term::WriteRefusal(term::kNoMemoryMessage);

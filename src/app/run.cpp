@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/key_loop.hpp"
+#include "app/visible_path.hpp"
 #include "app/viewer.hpp"
 #include "kit/kit.hpp"
 #include "log/line_buffer.hpp"
@@ -64,7 +65,7 @@ LoadResult LoadBehindLoadingWindow(kit::Kit& k, LineBuffer& lines, LogFile& log)
 }
 
 int RunViewer(Viewer& viewer, LineBuffer& lines, const std::vector<std::string>& args,
-              std::ostream& out) {
+              std::ostream& out, PathForm pathForm) {
   kit::Kit& k = viewer.kit;
 
   viewer.screenSaved = k.SaveScreen();
@@ -82,12 +83,13 @@ int RunViewer(Viewer& viewer, LineBuffer& lines, const std::vector<std::string>&
     return kExitUsage;
   }
 
-  // The path is used as typed, and written as text, never as a format.
+  // The path is opened as typed; the messages write it as text, never as a
+  // format, with its control bytes visible when they reach a terminal.
   const std::string& path = args[1];
   LogFile log;
   if (!log.Open(path)) {
     LeaveViewerScreen(viewer);
-    out << "Unable to open " << path << " file\n\n";
+    out << "Unable to open " << VisiblePath(path, pathForm) << " file\n\n";
     out << "SHARE.EXE must be loaded to run Korvane on a network!\n";
     return kExitOpenFailed;
   }
@@ -96,7 +98,7 @@ int RunViewer(Viewer& viewer, LineBuffer& lines, const std::vector<std::string>&
   if (length == -1) {
     LeaveViewerScreen(viewer);
     // The line end keeps the shell's prompt off the message's line.
-    out << "Unable to determine size of file " << path << '\n';
+    out << "Unable to determine size of file " << VisiblePath(path, pathForm) << '\n';
     return kExitLengthFailed;
   }
   lines.SetLineCount(LineCountFor(length));
@@ -114,7 +116,7 @@ int RunViewer(Viewer& viewer, LineBuffer& lines, const std::vector<std::string>&
 
 }  // namespace
 
-int Run(const std::vector<std::string>& args, kit::Device& device, std::ostream& out) {
+int Run(const std::vector<std::string>& args, kit::Device& device, std::ostream& out, PathForm pathForm) {
   kit::Kit k(device);
   // The line buffer is 41,600 bytes: kept off the stack.
   auto lines = std::make_unique<LineBuffer>();
@@ -123,7 +125,7 @@ int Run(const std::vector<std::string>& args, kit::Device& device, std::ostream&
   Viewer viewer{k, viewport, search};
   int code = 0;
   try {
-    code = RunViewer(viewer, *lines, args, out);
+    code = RunViewer(viewer, *lines, args, out, pathForm);
   } catch (const kit::Stopped& stopped) {
     // A termination signal: the terminal as it was found, no message.
     LeaveViewerScreen(viewer);

@@ -6,11 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "app/visible_path.hpp"
 #include "kit/device.hpp"
 
 namespace korvane {
 
-// args[0] is the program's name, args[1] the log's path. Returns the exit code.
-int Run(const std::vector<std::string>& args, kit::Device& device, std::ostream& out);
+// args[0] is the program's name, args[1] the log's path. pathForm says how
+// the messages on out write the path. Returns the exit code.
+int Run(const std::vector<std::string>& args, kit::Device& device, std::ostream& out,
+        PathForm pathForm = PathForm::kAsTyped);
 
 }  // namespace korvane

@@ -136,6 +136,30 @@ TEST(Run, ALogThatCannotBeOpenedGivesBothMessagesWithThePathAsTyped) {
   }
 }
 
+// On a terminal the message shows the path's control bytes visibly; the file
+// itself is still looked for, and opened, under the name exactly as typed.
+TEST(Run, OnATerminalThePathsControlBytesAreShownButTheFileIsOpenedAsTyped) {
+  TempDir dir;
+  const std::string name = "log\x1b]0;title\a\x9b\x7f";
+  const std::string shown = "log^[]0;title^G\\x9b^?";
+  {
+    SCOPED_TRACE("missing: the message names the visible form");
+    FakeDevice device;
+    std::ostringstream out;
+    EXPECT_EQ(korvane::Run({"korvane", dir.PathOf(name)}, device, out, korvane::PathForm::kVisibleUtf8), 1);
+    EXPECT_EQ(out.str(), OpenFailure(dir.PathOf(shown)));
+  }
+  {
+    SCOPED_TRACE("present: the log under the typed name is shown");
+    dir.WriteFile(name, NumberedRecords(0, 30));
+    FakeDevice device{keys::kEsc};
+    std::ostringstream out;
+    EXPECT_EQ(korvane::Run({"korvane", dir.PathOf(name)}, device, out, korvane::PathForm::kVisibleUtf8), 0);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(RowText(ScreenBeforeLastKey(device), kViewTop, kViewLeft, kViewRight), ShownRow(NumberedText(29)));
+  }
+}
+
 TEST(Run, WhenTheScreenCannotBeKeptItSaysSoAndRunsOnWithNothingToRestore) {
   TempLog log(NumberedRecords(0, 30));
   FakeDevice device{keys::kEsc};

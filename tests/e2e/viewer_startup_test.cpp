@@ -263,6 +263,70 @@ TEST_F(ViewerStartUp, PathIsUsedAndPrintedExactlyAsTyped) {
   }
 }
 
+// File names come from globs of upload folders: outside bytes that must not
+// reach the operator's terminal as controls. There the message shows them
+// visibly; into a pipe, and to open the file, the path goes as typed.
+TEST_F(ViewerStartUp, ControlBytesOfThePathReachATerminalOnlyInAVisibleForm) {
+  struct Case {
+    std::string name;
+    std::string file;
+    std::string locale;
+    std::string shown;  // the file name as the terminal shows it
+  };
+  const Case cases[] = {
+      {"ESC sequences: the alternate screen and a hidden cursor", "\x1b[?1049h\x1b[?25l", "C.UTF-8",
+       "^[[?1049h^[[?25l"},
+      {"an OSC retitling the window, ended by BEL", "\x1b]2;owned\a", "C.UTF-8", "^[]2;owned^G"},
+      {"CSI as the UTF-8 character U+009B", "\xc2\x9b" "2J", "C.UTF-8", "\\u009b2J"},
+      {"CSI as a lone byte in a UTF-8 locale", "\x9b" "2J", "C.UTF-8", "\\x9b2J"},
+      {"CSI as a byte in an 8-bit locale", "\x9b" "2J", "C", "\\x9b2J"},
+      {"DEL and a backspace", "ab\x7f\b", "C.UTF-8", "ab^?^H"},
+      {"UTF-8 letters, one with the byte 0x9B in it", "Z\xc3\xbcrich-\xc4\x9b", "C.UTF-8", "Z\u00fcrich-\u011b"},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.PathOf(c.file);
+    {
+      SCOPED_TRACE("standard output on the terminal: the visible form at the cursor");
+      PtyTerminal term(25, 80);
+      ShellBefore(term);
+      const std::string modes = term.Modes();
+      Launch launch = ViewerLaunch({path});
+      launch.locale = c.locale;
+      launch.output = Output::kTerminal;
+      term.Start(launch);
+      ExitStatus status;
+      ASSERT_TRUE(term.WaitExit(status));
+      EXPECT_EQ(status, ExitStatus::Exited(1));
+      EXPECT_FALSE(term.AltScreen());
+      EXPECT_EQ(term.Cursor(), (CursorState{6, 0, true})) << term.Picture();
+      EXPECT_EQ(TrimmedRight(term.Text(0)), "OPERATOR LINE 1");
+      EXPECT_EQ(TrimmedRight(term.Text(2)), "$ korvane CALLER");
+      const std::string first = "Unable to open " + dir.PathOf(c.shown) + " file";
+      EXPECT_EQ(TrimmedRight(term.Text(3)), first) << term.Picture();
+      EXPECT_EQ(TrimmedRight(term.Text(5)), "SHARE.EXE must be loaded to run Korvane on a network!");
+      EXPECT_EQ(term.Bells(), 0);
+      EXPECT_EQ(term.Modes(), modes);
+    }
+    {
+      SCOPED_TRACE("standard output on a pipe: the path byte for byte, the terminal untouched");
+      PtyTerminal term(25, 80);
+      ShellBefore(term);
+      const Snapshot before = term.Snap();
+      const std::string modes = term.Modes();
+      Launch launch = ViewerLaunch({path});
+      launch.locale = c.locale;
+      term.Start(launch);
+      ExitStatus status;
+      ASSERT_TRUE(term.WaitExit(status));
+      EXPECT_EQ(status, ExitStatus::Exited(1));
+      EXPECT_EQ(Escaped(term.Stdout()), Escaped(OpenFailure(path)));
+      ExpectTerminalAsFound(term, before, modes);
+    }
+  }
+}
+
 // One cell the Loading window must show.
 struct LoadingCell {
   int row;
