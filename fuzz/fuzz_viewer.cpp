@@ -369,11 +369,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   switch (model.GetMode()) {
     case Mode::kLeft:
       Check(code == 0, "Esc or Alt-X did not end the run with 0");
-      Check(device.console == "\r\n\n", "the shutdown did not write CR LF LF");
+      Check(device.console == "\r\n\n" + std::string(fuzzing::FuzzDevice::kCursorBack),
+            "the shutdown did not write CR LF LF and then put the cursor back");
       break;
     case Mode::kStopped:
       Check(code == 128 + fuzzing::kStopSignal, "a stopped run did not end with 128 + the signal");
-      Check(device.console.empty(), "a stopped run wrote to the console");
+      Check(device.console == fuzzing::FuzzDevice::kCursorBack, "a stopped run did more than put the cursor back");
       break;
     default:
       fuzzing::Fail("the run ended while keys were still awaited");

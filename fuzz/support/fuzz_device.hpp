@@ -36,6 +36,7 @@ class FuzzDevice : public kit::Device {
   void RestoreScreen() override;
   void ClearConsole() override { console += '\x0c'; }
   void WriteConsole(std::string_view text) override { console += text; }
+  void RestoreCursor() override { console += kCursorBack; }
 
   const kit::Screen& Shown() const { return shown_; }
   const kit::Cursor& ShownCursor() const { return cursor_; }
@@ -46,7 +47,8 @@ class FuzzDevice : public kit::Device {
   bool canSave = true;
   bool saved = false;
   int restores = 0;
-  std::string console;
+  std::string console;  // "\x0c" marks a clear, kCursorBack the cursor's return
+  static constexpr std::string_view kCursorBack = "<cursor back>";
 
  private:
   KeySource source_;

@@ -39,6 +39,8 @@ constexpr std::string_view kUsage =
 // The cursor shown again and the operator's screen back, before a message
 // that must stay on that screen. The cursor is presented only when the
 // viewer had hidden it: before that the device has nothing new to show.
+// With no screen kept the viewer's screen stays, and the terminal is the
+// console again all the same, so that messages read as on any console.
 void LeaveViewerScreen(Viewer& viewer) {
   kit::Kit& k = viewer.kit;
   if (!k.CursorVisible()) {
@@ -48,6 +50,8 @@ void LeaveViewerScreen(Viewer& viewer) {
   if (viewer.screenSaved) {
     k.RestoreScreen();
     viewer.screenSaved = false;
+  } else {
+    k.GetDevice().WriteConsole({});
   }
 }
 
@@ -127,8 +131,10 @@ int Run(const std::vector<std::string>& args, kit::Device& device, std::ostream&
   try {
     code = RunViewer(viewer, *lines, args, out, pathForm);
   } catch (const kit::Stopped& stopped) {
-    // A termination signal: the terminal as it was found, no message.
+    // A termination signal: the terminal as it was found, no message, the
+    // cursor where it stood.
     LeaveViewerScreen(viewer);
+    device.RestoreCursor();
     code = kExitSignalBase + stopped.signal;
   }
   out.flush();

@@ -1,5 +1,7 @@
 // The shutdown sequence: the normal cursor shown, the operator's screen
-// brought back when it was kept, "\r\n\n" written at the console's cursor.
+// brought back when it was kept, "\r\n\n" written at the console's cursor,
+// and the cursor then back where it stood at start (a cursor on the bottom
+// rows has scrolled the operator's screen by then, as on the PC).
 #include "app/shutdown.hpp"
 
 namespace korvane {
@@ -15,6 +17,7 @@ int Shutdown(Viewer& viewer) {
     viewer.screenSaved = false;
   }
   k.GetDevice().WriteConsole("\r\n\n");
+  k.GetDevice().RestoreCursor();
   return kExitOk;
 }
 

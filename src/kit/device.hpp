@@ -43,8 +43,12 @@ class Device {
   virtual void RestoreScreen() = 0;
   // The operator's own screen, once the kit's has been taken away: clear it
   // (cursor to the top-left corner) or write text at its cursor (CR, LF).
+  // Either ends the kit's use of the display first; empty text does only that.
   virtual void ClearConsole() = 0;
   virtual void WriteConsole(std::string_view text) = 0;
+  // Puts the cursor back where it stood when the device was opened: the last
+  // step of an ending that leaves no message of its own behind.
+  virtual void RestoreCursor() = 0;
 };
 
 }  // namespace kit

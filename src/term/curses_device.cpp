@@ -3,9 +3,11 @@
 // decoder; resizes, signals and every way out handled here. No viewer inside.
 #include "term/curses_device.hpp"
 
+#include <fcntl.h>
 #include <langinfo.h>
 #include <ncursesw/curses.h>
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -78,6 +80,13 @@ struct CursesDevice::Impl {
   bool utf8 = true;
   ColourMode mode = ColourMode::kMonochrome;
   bool altScreen = false;
+  // The operator's modes, which the terminal keeps until the first present.
+  termios shellModes{};
+  // rc, once sc has saved the cursor's place at open; empty when the
+  // terminal cannot save it or it has been put back.
+  std::string restoreCursor;
+  // Curses has begun to write to the terminal (the first present).
+  bool painting = false;
   std::array<bool, kColourPairCount + 1> pairMade{};
   std::array<wchar_t, 256> wide{};
   std::array<chtype, 256> narrow{};
@@ -118,6 +127,8 @@ struct CursesDevice::Impl {
   void Draw(const kit::Screen& screen, const kit::Cursor& cursor);
   void DrawNotice();
   void ApplyResize();
+  void StartColours();
+  void StartPainting();
   void EnterCurses();
   void LeaveCurses();
   bool ReadAvailable();
@@ -150,13 +161,15 @@ void CursesDevice::Impl::SetUpGlyphs() {
 // cursor shown, the terminal's own way of sending Alt, the alternate screen
 // left, and the cursor shown once more: some terminals bring back with the
 // main screen the visibility saved with the cursor, which the last scroll may
-// have saved hidden.
+// have saved hidden. Then the cursor goes back where it stood at start (and
+// is shown again, for the same reason).
 void CursesDevice::Impl::SetCrashBytes() {
   const std::string showCursor = TermString("cnorm");
   std::string bytes = TermString("sgr0") + TermString("op") +
                       TermString("csr", 0, std::max(size.rows - 1, 0)) + showCursor;
   if (metaEscape) bytes += kMetaEscapeBack;
   if (altScreen) bytes += TermString("rmcup") + showCursor;
+  if (!restoreCursor.empty()) bytes += restoreCursor + showCursor;
   tty->SetCrashBytes(bytes);
 }
 
@@ -257,7 +270,14 @@ void CursesDevice::Impl::Draw(const kit::Screen& screen, const kit::Cursor& curs
     doupdate();
     ShowCursor(true);
   } else {
-    leaveok(stdscr, TRUE);
+    // The hidden cursor waits on the terminal's top-left cell. Left where
+    // the last change ended, often a scroll region's bottom or top row,
+    // it makes curses save and restore the cursor (sc, rc) around its next
+    // change of scroll region, which on terminals with one saved cursor
+    // (libvterm, the linux console, a vt100) overwrites the place saved at
+    // open, where the cursor goes back at the end.
+    leaveok(stdscr, FALSE);
+    wmove(stdscr, 0, 0);
     ShowCursor(false);
     wnoutrefresh(stdscr);
     doupdate();
@@ -296,13 +316,13 @@ void CursesDevice::Impl::ApplyResize() {
   const bool changed = now->rows != size.rows || now->cols != size.cols;
   size = *now;
   if (changed) {
-    if (cursesActive) SetCrashBytes();
+    if (cursesActive && painting) SetCrashBytes();
     if (!MemoryForScreens(size) || resize_term(size.rows, size.cols) == ERR) EndForWantOfMemory();
   }
   tooSmall = size.rows < kit::kScreenRows || size.cols < kit::kScreenCols;
   drawnValid = false;
   werase(stdscr);
-  if (!cursesActive) return;
+  if (!cursesActive || !painting) return;
   clearok(curscr, TRUE);
   if (tooSmall) {
     DrawNotice();
@@ -314,22 +334,67 @@ void CursesDevice::Impl::ApplyResize() {
   }
 }
 
+// COLORS and COLOR_PAIRS are known only once colours are started. Started
+// after the first round trip, so that coming back into program mode does not
+// reset the terminal's palette (oc).
+void CursesDevice::Impl::StartColours() {
+  mode = ChooseColourMode(has_colors() ? TermNumber("colors") : 0, std::getenv("NO_COLOR"));
+  if (mode != ColourMode::kMonochrome) {
+    start_color();
+    use_default_colors();
+    if (mode == ColourMode::kColour16 && COLOR_PAIRS <= kColourPairCount) {
+      mode = ColourMode::kColour8;
+    }
+    // The highest pair first: curses then sizes its table of pairs once.
+    // Growing it later leaves part of its index behind when the screen is
+    // deleted.
+    if (mode == ColourMode::kColour16) MakePair(15, 7); else MakePair(7, 7);
+  }
+}
+
+// Nothing reaches the terminal before the first present, so that a message
+// written before it (no alternate screen) stands where the cursor stood and a
+// run that never draws leaves no trace. Then, until it has once left program
+// mode and come back, curses writes its output a piece at a time, one write
+// after every cursor movement: dozens of writes per present, each one waking
+// the terminal, which may show the frame half drawn. One round trip before
+// anything is drawn makes every present a single write (a switch out of the
+// alternate screen and back is its price). Leaving puts the cursor on column
+// 0; it goes back to its place before the alternate screen saves it again.
+void CursesDevice::Impl::StartPainting() {
+  if (painting) return;
+  painting = true;
+  // Keypad transmit mode off (rmkx), which curses sends at once: here, and
+  // not at open, so that nothing goes out before the first present.
+  keypad(stdscr, FALSE);
+  endwin();
+  if (!restoreCursor.empty()) tty->WriteAll(restoreCursor);
+  SetMetaEscape(true);
+  doupdate();
+  StartColours();
+  SetCrashBytes();
+}
+
 void CursesDevice::Impl::EnterCurses() {
   if (cursesActive) return;
   // The next doupdate takes the terminal back into program mode and repaints it.
   cursesActive = true;
   drawnValid = false;
   cursorShown = -1;
-  SetMetaEscape(true);
+  // Before the first present StartPainting sets it, in its place.
+  if (painting) SetMetaEscape(true);
   SetCrashBytes();
 }
 
 void CursesDevice::Impl::LeaveCurses() {
   if (!cursesActive) return;
-  SetMetaEscape(false);
-  endwin();
   cursesActive = false;
   tty->SetCrashBytes({});
+  // Before the first present curses has written nothing and the modes are
+  // still the operator's: there is nothing to leave.
+  if (!painting) return;
+  SetMetaEscape(false);
+  endwin();
   // endwin parks the cursor on the bottom row; where the kit's screen stays
   // (no alternate screen) the cursor goes back to where the kit had it, so
   // that the operator's next text follows on from there.
@@ -374,6 +439,7 @@ void CursesDevice::Present(const kit::Screen& screen, const kit::Cursor& cursor)
   Impl& d = *impl_;
   const bool resuming = !d.cursesActive;
   d.EnterCurses();
+  d.StartPainting();
   d.ApplyResize();
   d.last = screen;
   d.lastCursor = cursor;
@@ -441,6 +507,14 @@ void CursesDevice::WriteConsole(std::string_view text) {
   impl_->tty->WriteAll(text);
 }
 
+void CursesDevice::RestoreCursor() {
+  Impl& d = *impl_;
+  d.LeaveCurses();
+  if (d.restoreCursor.empty()) return;
+  d.tty->WriteAll(d.restoreCursor);
+  d.restoreCursor.clear();
+}
+
 OpenResult OpenCursesDevice(std::string_view programName) {
   auto refuse = [](std::string_view message, int code) {
     return OpenResult{nullptr, code, std::string(message)};
@@ -479,6 +553,7 @@ OpenResult OpenCursesDevice(std::string_view programName) {
     if (size && (size->rows < kit::kScreenRows || size->cols < kit::kScreenCols)) {
       return refuse(kTooSmallMessage, kRefusalExit);
     }
+    tcgetattr(d->tty->Fd(), &d->shellModes);
     errno = 0;
     d->cursesScreen = newterm(nullptr, out, in);
     if (d->cursesScreen == nullptr) {
@@ -487,7 +562,16 @@ OpenResult OpenCursesDevice(std::string_view programName) {
     }
     CursesDevice::Impl* impl = d.get();
     d->tty->PushUndo([impl] {
-      if (impl->cursesActive) endwin();
+      if (!impl->painting) {
+        // Curses never wrote: what it holds back for the terminal goes nowhere.
+        int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (null >= 0) {
+          dup2(null, fileno(impl->out));
+          close(null);
+        }
+      } else if (impl->cursesActive) {
+        endwin();
+      }
       impl->cursesActive = false;
       impl->tty->SetCrashBytes({});
       delscreen(impl->cursesScreen);
@@ -505,40 +589,26 @@ OpenResult OpenCursesDevice(std::string_view programName) {
     noecho();
     nonl();
     intrflush(stdscr, FALSE);
-    keypad(stdscr, FALSE);
     idlok(stdscr, TRUE);
     scrollok(stdscr, FALSE);
-    // Until it has once left program mode and come back, curses writes its
-    // output a piece at a time, one write after every cursor movement:
-    // dozens of writes per present, each one waking the terminal, which may
-    // show the frame half drawn. One round trip now, before anything is
-    // drawn, makes every present a single write (a switch out of the
-    // alternate screen and back is its price).
-    endwin();
-    doupdate();
-
-    // COLORS and COLOR_PAIRS are known only once colours are started.
-    d->mode = ChooseColourMode(has_colors() ? TermNumber("colors") : 0, std::getenv("NO_COLOR"));
-    if (d->mode != ColourMode::kMonochrome) {
-      start_color();
-      use_default_colors();
-      if (d->mode == ColourMode::kColour16 && COLOR_PAIRS <= kColourPairCount) {
-        d->mode = ColourMode::kColour8;
-      }
-      // The highest pair first: curses then sizes its table of pairs once.
-      // Growing it later leaves part of its index behind when the screen is
-      // deleted.
-      if (d->mode == ColourMode::kColour16) d->MakePair(15, 7); else d->MakePair(7, 7);
-    }
 
     d->altScreen = HasTermString("smcup") && HasTermString("rmcup");
     d->clearBytes = TermString("clear");
     d->SetUpGlyphs();
     // Stock xterm sends Alt as the meta bit, which a UTF-8 locale cannot tell
-    // from a typed letter: it is asked for ESC prefixes instead.
-    d->SetMetaEscape(true);
+    // from a typed letter: it is asked for ESC prefixes from the first
+    // present on, and its own setting comes back at every ending.
     d->tty->PushUndo([impl] { impl->SetMetaEscape(false); });
-    d->SetCrashBytes();
+    // The cursor's place as the operator left it, for the end: saved before
+    // curses sends anything (it holds its output back until the first
+    // present), and again by the alternate screen's own switch.
+    if (HasTermString("sc") && HasTermString("rc")) {
+      d->restoreCursor = TermString("rc");
+      d->tty->WriteAll(TermString("sc"));
+    }
+    // Until the first present the terminal keeps the operator's modes, so a
+    // message written before it reads as on any console.
+    tcsetattr(d->tty->Fd(), TCSADRAIN, &d->shellModes);
     return OpenResult{std::make_unique<CursesDevice>(std::move(d)), 0, {}};
   } catch (const std::bad_alloc&) {
     return refuse(kNoMemoryMessage, kNoMemoryExit);

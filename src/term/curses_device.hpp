@@ -41,6 +41,9 @@ class CursesDevice final : public kit::Device {
   void ClearConsole() override;
   // Bytes straight to the terminal at its cursor.
   void WriteConsole(std::string_view text) override;
+  // The terminal's saved cursor (sc at open, rc now); nothing where the
+  // terminal has no sc and rc.
+  void RestoreCursor() override;
 
  private:
   std::unique_ptr<Impl> impl_;

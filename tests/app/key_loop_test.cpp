@@ -286,7 +286,7 @@ TEST(KeyLoop, EscAndAltXRunTheShutdownSequence) {
     EXPECT_EQ(RunKeyLoop(h, saved), 0);
     EXPECT_EQ(h.device.KeysLeft(), 1u) << "the loop read on after the way out";
     EXPECT_EQ(h.device.restores, 1);
-    EXPECT_EQ(h.device.console, "\r\n\n");
+    EXPECT_EQ(h.device.console, "\r\n\n" + std::string(testing_support::FakeDevice::kCursorBack));
     ASSERT_FALSE(h.device.frames.empty());
     EXPECT_TRUE(h.device.LastFrame().cursor.visible);
     EXPECT_TRUE(h.kit.CursorVisible());

@@ -51,6 +51,9 @@ const std::string kUsage =
     "\n";
 
 const std::string kSaveFailed = "Unable to save video screen\n";
+// What the shutdown leaves on the console: CR LF LF, then the cursor back
+// where it stood at start.
+const std::string kShutdownConsole = "\r\n\n" + std::string(FakeDevice::kCursorBack);
 
 struct Outcome {
   int code;
@@ -168,7 +171,7 @@ TEST(Run, WhenTheScreenCannotBeKeptItSaysSoAndRunsOnWithNothingToRestore) {
   EXPECT_EQ(run.code, 0);
   EXPECT_EQ(run.out, kSaveFailed);
   EXPECT_EQ(device.restores, 0);
-  EXPECT_EQ(device.console, "\r\n\n");
+  EXPECT_EQ(device.console, kShutdownConsole);
   EXPECT_EQ(RowText(ScreenBeforeLastKey(device), kViewTop, kViewLeft, kViewRight), ShownRow(NumberedText(29)));
   EXPECT_TRUE(device.LastFrame().cursor.visible);
 }
@@ -201,7 +204,7 @@ TEST(Run, EscAndAltXBringTheOperatorsScreenBackAndLeaveTheLogAsItWas) {
     EXPECT_EQ(device.KeysLeft(), 0u);
     EXPECT_EQ(device.restores, 1);
     EXPECT_FALSE(device.saved);
-    EXPECT_EQ(device.console, "\r\n\n");
+    EXPECT_EQ(device.console, kShutdownConsole);
     EXPECT_TRUE(device.LastFrame().cursor.visible);
 
     // Before the Down: the newest 19 of the 650 loaded; before the exit key, one line older.
@@ -247,7 +250,8 @@ TEST(Run, ASignalRestoresTheTerminalAndEndsWith128PlusItsNumber) {
     EXPECT_EQ(device.restores, c.restores);
     EXPECT_FALSE(device.saved);
     EXPECT_TRUE(device.LastFrame().cursor.visible);
-    EXPECT_EQ(device.console, "");
+    // No CR LF LF, but the cursor goes back where it stood all the same.
+    EXPECT_EQ(device.console, FakeDevice::kCursorBack);
   }
 }
 
@@ -300,7 +304,7 @@ TEST(Run, ShortLogsAreShownAndTheKeyLoopWaitsForEsc) {
     Outcome run = RunOn(device, {"korvane", log.Path()});
     EXPECT_EQ(run.code, 0);
     EXPECT_EQ(device.KeysLeft(), 0u);
-    EXPECT_EQ(device.console, "\r\n\n");
+    EXPECT_EQ(device.console, kShutdownConsole);
     const kit::Screen& shown = ScreenBeforeLastKey(device);
     // A PgDn of a log up to 19 lines leaves the view as it was; of 20 it moves one.
     const int top = c.lines == 20 ? 18 : c.lines - 1;

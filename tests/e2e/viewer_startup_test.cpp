@@ -7,6 +7,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +28,7 @@ namespace e2e {
 namespace {
 
 using testing_support::NumberedRecords;
+using testing_support::NumberedText;
 using testing_support::TempDir;
 using testing_support::TempLog;
 
@@ -478,6 +480,9 @@ TEST_F(ViewerStartUp, EveryEndingGivesTheOperatorsScreenBack) {
   };
   const Case cases[] = {
       {"Esc", "\x1b", 0, ExitStatus::Exited(0)},
+      // Lines scrolled in at the bottom and at the top: curses must not have
+      // saved a cursor of its own over the operator's.
+      {"Esc after Down, PgDn and Up", "\x1b[B\x1b[6~\x1b[A\x1b", 0, ExitStatus::Exited(0)},
       {"Alt-X", "\x1bx", 0, ExitStatus::Exited(0)},
       {"Alt-X with the letter in capitals", "\x1bX", 0, ExitStatus::Exited(0)},
       {"SIGTERM", "", SIGTERM, ExitStatus::Exited(128 + SIGTERM)},
@@ -544,10 +549,85 @@ TEST_F(ViewerStartUp, EveryEndingGivesTheOperatorsScreenBack) {
     ExpectTerminalAsFound(term, before, modes);
     EXPECT_EQ(term.Stdout(), "");
     EXPECT_EQ(term.Stderr(), "");
-    if (c.signal == 0) {
-      // CR LF LF at the cursor the operator's command line left.
-      EXPECT_EQ(term.Cursor(), (CursorState{5, 0, true}));
+    // CR LF LF (or, after a signal, nothing) at the cursor, which then goes
+    // back where the operator's command line left it.
+    EXPECT_EQ(term.Cursor(), (CursorState{3, 0, true}));
+  }
+}
+
+// The operator's screen, cursor included, as the ending leaves it: the
+// shutdown's CR LF LF goes at the cursor (scrolling the screen from the two
+// bottom rows, as on the PC) and the cursor then goes back to the place it
+// had at start; a signal writes no CR LF LF. With and without an alternate
+// screen, after lines have scrolled in both ways.
+TEST_F(ViewerStartUp, TheCursorGoesBackWhereItStoodAtStart) {
+  struct Case {
+    std::string name;
+    std::string term;
+    int row;
+    int col;
+    int signal;  // 0: Esc
+  };
+  const Case cases[] = {
+      {"top row", "xterm-256color", 0, 0, 0},
+      {"middle, after a prompt", "xterm-256color", 12, 7, 0},
+      {"second row from the bottom: one line scrolls", "xterm-256color", 23, 0, 0},
+      {"bottom row: two lines scroll", "xterm-256color", 24, 4, 0},
+      {"bottom row, SIGTERM: nothing scrolls", "xterm-256color", 24, 4, SIGTERM},
+      {"middle, SIGHUP", "xterm-256color", 9, 30, SIGHUP},
+      {"no alternate screen, middle", "vt100", 10, 5, 0},
+      {"no alternate screen, bottom row", "vt100", 24, 2, 0},
+      {"no alternate screen, SIGTERM", "vt100", 15, 3, SIGTERM},
+  };
+  TempLog log(NumberedRecords(0, 100));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyTerminal term(25, 80);
+    std::string operatorText;
+    for (int row = 0; row < 25; ++row) {
+      operatorText += "\x1b[" + std::to_string(row + 1) + ";1HOPERATOR ROW " + std::to_string(row);
     }
+    operatorText += "\x1b[" + std::to_string(c.row + 1) + ";" + std::to_string(c.col + 1) + "H";
+    term.WriteAsOperator(operatorText);
+    const Snapshot before = term.Snap();
+    ASSERT_EQ(before.cursor, (CursorState{c.row, c.col, true}));
+    const std::string modes = term.Modes();
+    Launch launch = ViewerLaunch({log.Path()});
+    launch.term = c.term;
+    term.Start(launch);
+    ASSERT_TRUE(term.WaitFor("the newest line on the first row", [&] {
+      return ViewRow(term, 0) == RowOf(NumberedText(99)) && term.FindRow("L o a d i n g") < 0;
+    }));
+    term.SendKeys("\x1b[B\x1b[6~");
+    ASSERT_TRUE(term.WaitFor("a line and a page older", [&] { return ViewRow(term, 0) == RowOf(NumberedText(80)); }));
+    term.SendKeys("\x1b[A");
+    ASSERT_TRUE(term.WaitFor("a line newer", [&] { return ViewRow(term, 0) == RowOf(NumberedText(81)); }));
+    if (c.signal == 0) {
+      term.SendKeys("\x1b");
+    } else {
+      term.SendSignal(c.signal);
+    }
+    ExitStatus status;
+    ASSERT_TRUE(term.WaitExit(status));
+    EXPECT_EQ(status, ExitStatus::Exited(c.signal == 0 ? 0 : 128 + c.signal));
+    EXPECT_EQ(term.Cursor(), (CursorState{c.row, c.col, true})) << term.Picture();
+    EXPECT_EQ(term.Modes(), modes);
+    EXPECT_FALSE(term.AltScreen());
+    if (c.term == "vt100") {
+      // Nothing to put back: the viewer's last screen stays.
+      EXPECT_EQ(term.Text(0, 12, 65), " -=- Korvane v1.2 PCBoard 14.5A Caller Log Viewer -=- ") << term.Picture();
+      continue;
+    }
+    // The operator's rows, moved up by the lines the CR LF LF scrolled.
+    const int scrolled = c.signal == 0 ? std::max(0, c.row + 2 - 24) : 0;
+    Snapshot expected = before;
+    for (int row = 0; row < 25; ++row) {
+      for (int col = 0; col < 80; ++col) {
+        const int from = row + scrolled;
+        expected.cells[static_cast<std::size_t>(row * 80 + col)] = from < 25 ? before.At(from, col) : TermCell{};
+      }
+    }
+    EXPECT_EQ(CellDiff(expected, term.Snap()), "") << term.Picture();
   }
 }
 
@@ -704,6 +784,68 @@ TEST_F(ViewerStartUp, TerminalWithoutAlternateScreenIsDrawnOverAndKeepsTheLastSc
   EXPECT_EQ(term.FindRow("OPERATOR"), -1);
   EXPECT_TRUE(term.Cursor().visible);
   EXPECT_EQ(term.Modes(), modes);
+}
+
+// With no alternate screen nothing is cleared before "Unable to save video
+// screen": it stands where the operator's cursor stood, and the messages of
+// an open failure follow it there, as on any console.
+TEST_F(ViewerStartUp, WithoutAnAlternateScreenTheMessageIsWrittenWhereTheCursorStood) {
+  const std::string kSaveMessage = "Unable to save video screen";
+  auto operatorScreen = [](PtyTerminal& term) {
+    std::string text;
+    for (int row = 0; row < 10; ++row) text += "OPERATOR ROW " + std::to_string(row) + "\r\n";
+    text += "\x1b[11;6H";
+    term.WriteAsOperator(text);
+  };
+  {
+    SCOPED_TRACE("the viewer then draws over the screen");
+    TempLog log(NumberedRecords(0, 100));
+    PtyTerminal term(25, 80);
+    operatorScreen(term);
+    ASSERT_EQ(term.Cursor(), (CursorState{10, 5, true}));
+    bool atCursor = false;
+    bool elsewhere = false;
+    term.Watch(1, [&] {
+      for (int row = 0; row < 25; ++row) {
+        const std::size_t at = term.Text(row).find(kSaveMessage);
+        if (at == std::string::npos) continue;
+        (row == 10 && at == 5 ? atCursor : elsewhere) = true;
+      }
+    });
+    Launch launch = ViewerLaunch({log.Path()});
+    launch.term = "vt100";
+    launch.output = Output::kTerminal;
+    term.Start(launch);
+    ASSERT_TRUE(term.WaitFor("the viewer's newest line", [&] {
+      return ViewRow(term, 0) == RowOf(NumberedText(99)) && term.FindRow("L o a d i n g") < 0;
+    }));
+    term.Watch(1, {});
+    EXPECT_TRUE(atCursor) << "the message never stood at (10, 5)";
+    EXPECT_FALSE(elsewhere) << "the message was written somewhere else";
+    ASSERT_TRUE(QuitWithEsc(term));
+  }
+  {
+    SCOPED_TRACE("an open failure: its messages follow, nothing cleared");
+    TempDir dir;
+    const std::string path = dir.PathOf("no-such-log");
+    PtyTerminal term(25, 80);
+    operatorScreen(term);
+    const std::string modes = term.Modes();
+    Launch launch = ViewerLaunch({path});
+    launch.term = "vt100";
+    launch.output = Output::kTerminal;
+    term.Start(launch);
+    ExitStatus status;
+    ASSERT_TRUE(term.WaitExit(status));
+    EXPECT_EQ(status, ExitStatus::Exited(1));
+    for (int row = 0; row < 10; ++row) EXPECT_EQ(TrimmedRight(term.Text(row)), "OPERATOR ROW " + std::to_string(row));
+    EXPECT_EQ(TrimmedRight(term.Text(10)), "     " + kSaveMessage) << term.Picture();
+    EXPECT_EQ(TrimmedRight(term.Text(11)), "Unable to open " + path + " file");
+    EXPECT_EQ(TrimmedRight(term.Text(12)), "");
+    EXPECT_EQ(TrimmedRight(term.Text(13)), "SHARE.EXE must be loaded to run Korvane on a network!");
+    EXPECT_EQ(term.Cursor(), (CursorState{14, 0, true}));
+    EXPECT_EQ(term.Modes(), modes);
+  }
 }
 
 }  // namespace

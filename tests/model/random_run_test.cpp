@@ -142,7 +142,7 @@ TEST_P(RandomRun, EveryScreenMatchesTheModelAndEscEndsTheRun) {
   EXPECT_TRUE(m.Ended()) << runName << ": the viewer ended after key " << device.KeysGiven()
                          << " (" << device.State() << "), keys: " << device.History();
   EXPECT_EQ(code, 0) << runName;
-  EXPECT_EQ(device.console, "\r\n\n") << runName;
+  EXPECT_EQ(device.console, "\r\n\n" + std::string(testing_support::FakeDevice::kCursorBack)) << runName;
   EXPECT_EQ(out.str(), "") << runName;
   EXPECT_EQ(device.restores, 1) << runName;
   EXPECT_FALSE(device.saved) << runName;

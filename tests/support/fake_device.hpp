@@ -37,6 +37,7 @@ class FakeDevice : public kit::Device {
   void RestoreScreen() override;
   void ClearConsole() override;
   void WriteConsole(std::string_view text) override { console += text; }
+  void RestoreCursor() override { console += kCursorBack; }
 
   // What the kit did, in order.
   std::vector<Frame> frames;   // every present
@@ -47,6 +48,8 @@ class FakeDevice : public kit::Device {
   bool saved = false;          // between a successful SaveScreen and RestoreScreen
   int restores = 0;
   std::string console;         // what reached the operator's screen ("\x0c" marks a clear)
+  // Marks in console where the cursor went back to its place from the start.
+  static constexpr std::string_view kCursorBack = "<cursor back>";
 
   const Frame& LastFrame() const;
 
