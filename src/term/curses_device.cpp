@@ -554,6 +554,14 @@ OpenResult OpenCursesDevice(std::string_view programName) {
       return refuse(kTooSmallMessage, kRefusalExit);
     }
     tcgetattr(d->tty->Fd(), &d->shellModes);
+    // The size the terminal reports wins over LINES and COLUMNS left in the
+    // environment by an earlier size (eval `resize`); they count only when
+    // the terminal reports none. Curses reads the size again each time it
+    // comes back to program mode, so it must be told where to look.
+    if (size) {
+      use_env(FALSE);
+      use_tioctl(TRUE);
+    }
     errno = 0;
     d->cursesScreen = newterm(nullptr, out, in);
     if (d->cursesScreen == nullptr) {

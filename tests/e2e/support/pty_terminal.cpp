@@ -282,6 +282,8 @@ void PtyTerminal::Resize(int rows, int cols) {
   ptyproc::SetSize(master_, rows, cols);
 }
 
+void PtyTerminal::ReportSize(int rows, int cols) { ptyproc::SetSize(master_, rows, cols); }
+
 bool PtyTerminal::ReapChild() {
   if (!Running()) return false;
   int waitStatus = 0;

@@ -153,6 +153,9 @@ class PtyTerminal {
   // The new size on the terminal (TIOCSWINSZ, which makes the kernel send
   // SIGWINCH to the program) and in the emulator.
   void Resize(int rows, int cols);
+  // The size the kernel gives the terminal, the emulator's own left as it is
+  // (0 x 0: a terminal that reports no size).
+  void ReportSize(int rows, int cols);
   // Waits for the program to end, then reads everything it wrote, to the
   // terminal and to the pipes, before returning.
   testing::AssertionResult WaitExit(ExitStatus& status, std::chrono::milliseconds timeout = kTimeout);
