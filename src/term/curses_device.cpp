@@ -24,6 +24,7 @@
 
 #include "term/colour_map.hpp"
 #include "term/cp437.hpp"
+#include "term/direct_colour.hpp"
 #include "term/key_decoder.hpp"
 #include "term/terminfo.hpp"
 #include "term/tty_session.hpp"
@@ -88,6 +89,9 @@ struct CursesDevice::Impl {
   // Curses has begun to write to the terminal (the first present).
   bool painting = false;
   std::array<bool, kColourPairCount + 1> pairMade{};
+  // The number curses is given for each terminal colour 0 to 15: the colour
+  // itself, or on a direct-colour terminal its RGB value.
+  std::array<int, 16> colourNumber{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
   std::array<wchar_t, 256> wide{};
   std::array<chtype, 256> narrow{};
   std::string clearBytes;
@@ -201,7 +205,8 @@ int CursesDevice::Impl::PairNumber(int fg, int bg) const {
 short CursesDevice::Impl::MakePair(int fg, int bg) {
   int number = PairNumber(fg, bg);
   if (!pairMade[number]) {
-    init_pair(static_cast<short>(number), static_cast<short>(fg), static_cast<short>(bg));
+    init_extended_pair(number, colourNumber[static_cast<std::size_t>(fg)],
+                       colourNumber[static_cast<std::size_t>(bg)]);
     pairMade[number] = true;
   }
   return static_cast<short>(number);
@@ -338,10 +343,19 @@ void CursesDevice::Impl::ApplyResize() {
 // after the first round trip, so that coming back into program mode does not
 // reset the terminal's palette (oc).
 void CursesDevice::Impl::StartColours() {
-  mode = ChooseColourMode(has_colors() ? TermNumber("colors") : 0, std::getenv("NO_COLOR"));
+  const int colours = has_colors() ? TermNumber("colors") : 0;
+  mode = ChooseColourMode(colours, std::getenv("NO_COLOR"));
   if (mode != ColourMode::kMonochrome) {
     start_color();
     use_default_colors();
+    // Colour 15 as a number would be RGB 0, 0, 15 there: almost black.
+    if (colours >= kDirectColours) {
+      const std::string setaf = RawTermString("setaf");
+      const std::string setab = RawTermString("setab");
+      for (int t = 0; t < 16; ++t) {
+        colourNumber[static_cast<std::size_t>(t)] = DirectColourNumber(t, setaf, setab);
+      }
+    }
     if (mode == ColourMode::kColour16 && COLOR_PAIRS <= kColourPairCount) {
       mode = ColourMode::kColour8;
     }

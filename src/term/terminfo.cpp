@@ -55,6 +55,16 @@ std::string TermString(const char* name, int first, int second) {
 
 bool HasTermString(const char* name) { return Capability(name) != nullptr; }
 
+std::string RawTermString(const char* name) {
+  const char* value = Capability(name);
+  return value == nullptr ? std::string() : std::string(value);
+}
+
+std::string ExpandCapability(const std::string& capability, int first) {
+  const char* expanded = tiparm(capability.c_str(), first);
+  return expanded == nullptr ? std::string() : std::string(expanded);
+}
+
 int TermNumber(const char* name) {
   int value = tigetnum(name);
   return value < 0 ? -1 : value;

@@ -18,6 +18,12 @@ bool CheckTerminal(int fd);
 std::string TermString(const char* name);
 std::string TermString(const char* name, int first, int second);
 bool HasTermString(const char* name);
+// A string capability as the description holds it, its parameters not filled
+// in; empty when the terminal has none.
+std::string RawTermString(const char* name);
+// capability (a description's string, such as setaf's) with its one
+// parameter filled in; no terminal description is needed.
+std::string ExpandCapability(const std::string& capability, int first);
 // A numeric capability, -1 when the terminal has none.
 int TermNumber(const char* name);
 

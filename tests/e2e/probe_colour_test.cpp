@@ -1,7 +1,11 @@
-// The kit probe's 256 attributes on terminals of 256 colours, of 8 colours and
-// without colour: each cell's colours, bold, blink and reverse as the
-// terminal layer's colour mapping gives them.
+// The kit probe's 256 attributes on terminals of 16 or more colours (direct
+// colour included), of 8 colours and without colour: each cell's colours as
+// red, green and blue, bold, blink and reverse as the terminal layer's colour
+// mapping gives them. A PC colour shows as its VGA colour: through the
+// terminal's palette (which the harness makes the VGA palette) or as RGB.
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -19,13 +23,15 @@ namespace {
 // PC colour c (0-7) as the terminal's colour number.
 constexpr int kTerminalColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-enum class Palette { k256, k8, kMono };
+enum class Palette { k16, k8, kMono };
 
 struct ColourCase {
   const char* name;
   std::string term;
   std::vector<std::pair<std::string, std::string>> env;
   Palette palette;
+  // False where the entry has no way to blink (no blink capability).
+  bool blinks = true;
 };
 
 void PrintTo(const ColourCase& c, std::ostream* os) { *os << c.name; }
@@ -45,14 +51,15 @@ constexpr MonoLook kMonoLooks[] = {
 // What the terminal must show for attr. In monochrome only the looks above
 // are fixed, and attribute 00 (black on black) shows nothing; for other
 // attributes bold and reverse are taken as shown.
-TermCell Expected(Palette palette, int attr, const TermCell& shown, std::string text) {
+TermCell Expected(const ColourCase& terminal, int attr, const TermCell& shown, std::string text) {
+  const Palette palette = terminal.palette;
   TermCell cell;
   cell.text = std::move(text);
-  cell.blink = (attr & 0x80) != 0;
+  cell.blink = terminal.blinks && (attr & 0x80) != 0;
   int fg = attr & 0x0F;
   int bg = (attr >> 4) & 0x07;
   switch (palette) {
-    case Palette::k256:
+    case Palette::k16:
       cell.fg = Colour::Indexed(fg < 8 ? kTerminalColour[fg] : 8 + kTerminalColour[fg - 8]);
       cell.bg = Colour::Indexed(kTerminalColour[bg]);
       break;
@@ -76,12 +83,22 @@ TermCell Expected(Palette palette, int attr, const TermCell& shown, std::string 
   return cell;
 }
 
-// A cell as the operator sees it: reverse video with the colours swapped
-// looks the same as the colours the other way round, and a character in its
-// own background colour (not bold, so not brightened) looks like a blank.
+std::string Shade(const Colour& colour, const char* fallback) {
+  std::optional<std::uint32_t> rgb = RgbOf(colour);
+  if (!rgb) return fallback;
+  char text[16];
+  std::snprintf(text, sizeof text, "#%06X", static_cast<unsigned>(*rgb));
+  return text;
+}
+
+// A cell as the operator sees it: its colours as red, green and blue, so a
+// palette colour and the same colour sent as RGB look alike; reverse video
+// with the colours swapped looks the same as the colours the other way
+// round, and a character in its own background colour (not bold, so not
+// brightened) looks like a blank.
 std::string Look(const TermCell& cell) {
-  std::string fg = cell.fg.kind == Colour::Kind::kDefault ? "default foreground" : Describe(cell.fg);
-  std::string bg = cell.bg.kind == Colour::Kind::kDefault ? "default background" : Describe(cell.bg);
+  std::string fg = Shade(cell.fg, "default foreground");
+  std::string bg = Shade(cell.bg, "default background");
   if (cell.reverse) std::swap(fg, bg);
   std::string marks = std::string(cell.blink ? " blink" : "") + (cell.underline ? " underline" : "");
   if (cell.text == " " || (fg == bg && !cell.bold)) return "blank on " + bg + marks;
@@ -124,7 +141,7 @@ TEST_P(ProbeColours, EveryAttributeArrivesAsTheMappingSays) {
   int unmade = -1;  // the one colour combination allowed to be impossible
   for (int attr = 0; attr < 256; ++attr) {
     TermCell shown = probe.Cell(attr / 16, 20 + attr % 16);
-    TermCell want = Expected(GetParam().palette, attr, shown, "X");
+    TermCell want = Expected(GetParam(), attr, shown, "X");
     if (Look(shown) == Look(want)) continue;
     int combination = attr & 0x77;
     if (GetParam().palette == Palette::k8 && SameButColours(shown, want) && (unmade < 0 || unmade == combination)) {
@@ -163,19 +180,32 @@ TEST_P(ProbeColours, TextWindowAndShadowTakeTheirAttributes) {
   for (const Place& place : places) {
     SCOPED_TRACE(place.name);
     TermCell shown = probe.Cell(place.row, place.col);
-    TermCell want = Expected(GetParam().palette, place.attr, shown, place.text);
+    TermCell want = Expected(GetParam(), place.attr, shown, place.text);
     EXPECT_EQ(Look(shown), Look(want)) << "attribute " << Hex(place.attr);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Terminals, ProbeColours,
-    testing::Values(ColourCase{"Xterm256Colours", "xterm-256color", {}, Palette::k256},
-                    ColourCase{"EmptyNoColorKeepsColour", "xterm-256color", {{"NO_COLOR", ""}}, Palette::k256},
+    testing::Values(ColourCase{"Xterm256Colours", "xterm-256color", {}, Palette::k16},
+                    ColourCase{"EmptyNoColorKeepsColour", "xterm-256color", {{"NO_COLOR", ""}}, Palette::k16},
+                    ColourCase{"Screen256Colours", "screen-256color", {}, Palette::k16},
+                    ColourCase{"Tmux256Colours", "tmux-256color", {}, Palette::k16},
+                    ColourCase{"XtermDirectColour", "xterm-direct", {}, Palette::k16},
+                    ColourCase{"XtermDirectColourPalette16Below", "xterm-direct16", {}, Palette::k16},
+                    ColourCase{"XtermDirectColourPalette256Below", "xterm-direct256", {}, Palette::k16},
+                    ColourCase{"TmuxDirectColour", "tmux-direct", {}, Palette::k16},
+                    ColourCase{"KittyDirectColourNoBlink", "kitty-direct", {}, Palette::k16, false},
+                    ColourCase{"VteDirectColour", "vte-direct", {}, Palette::k16},
+                    ColourCase{"KonsoleDirectColour", "konsole-direct", {}, Palette::k16},
+                    ColourCase{"AlacrittyDirectColour", "alacritty-direct", {}, Palette::k16},
                     ColourCase{"Xterm8ColoursBrightIsBold", "xterm", {}, Palette::k8},
+                    ColourCase{"LinuxConsole8Colours", "linux", {}, Palette::k8},
                     ColourCase{"NoColorIsMonochrome", "xterm-256color", {{"NO_COLOR", "1"}}, Palette::kMono},
                     ColourCase{"NoColorOn8Colours", "xterm", {{"NO_COLOR", "yes"}}, Palette::kMono},
-                    ColourCase{"Vt100HasNoColours", "vt100", {}, Palette::kMono}),
+                    ColourCase{"NoColorOnDirectColour", "xterm-direct", {{"NO_COLOR", "1"}}, Palette::kMono},
+                    ColourCase{"Vt100HasNoColours", "vt100", {}, Palette::kMono},
+                    ColourCase{"XtermMonoHasNoColoursNorBlink", "xterm-mono", {}, Palette::kMono, false}),
     [](const testing::TestParamInfo<ColourCase>& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -61,6 +61,12 @@ TEST(PtyTerminal, CellsCarryTheColoursAndAttributesWritten) {
       {"blink", "5", cell(none, none, false, true, false)},
       {"reverse", "7", cell(none, none, false, false, true)},
       {"all at once", "1;5;7;33;46", cell(Colour::Indexed(3), Colour::Indexed(6), true, true, true)},
+      {"direct colours, ITU form with an empty colour space", "38:2::1:2:3;48:2::250:128:0",
+       cell(Colour::Rgb(0x010203), Colour::Rgb(0xFA8000), false, false, false)},
+      {"direct colours, colon form", "38:2:255:85:85;48:2:0:0:170",
+       cell(Colour::Rgb(0xFF5555), Colour::Rgb(0x0000AA), false, false, false)},
+      {"direct colours, semicolon form", "38;2;85;255;255;48;2;170;85;0",
+       cell(Colour::Rgb(0x55FFFF), Colour::Rgb(0xAA5500), false, false, false)},
   };
   std::string script;
   for (const Case& c : cases) script += "printf '\\033[" + std::string(c.sgr) + "mX\\033[0m\\n'; ";

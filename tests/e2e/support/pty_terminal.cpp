@@ -84,6 +84,31 @@ std::string Describe(const Colour& colour) {
 
 void PrintTo(const Colour& colour, std::ostream* os) { *os << Describe(colour); }
 
+std::optional<std::uint32_t> RgbOf(const Colour& colour) {
+  static constexpr std::uint32_t kVga[16] = {
+      0x000000, 0xAA0000, 0x00AA00, 0xAA5500, 0x0000AA, 0xAA00AA, 0x00AAAA, 0xAAAAAA,
+      0x555555, 0xFF5555, 0x55FF55, 0xFFFF55, 0x5555FF, 0xFF55FF, 0x55FFFF, 0xFFFFFF,
+  };
+  switch (colour.kind) {
+    case Colour::Kind::kDefault: return std::nullopt;
+    case Colour::Kind::kRgb: return colour.rgb;
+    case Colour::Kind::kIndexed: break;
+  }
+  const int i = colour.index;
+  if (i >= 0 && i < 16) return kVga[i];
+  // xterm's 6 x 6 x 6 cube, then its 24 greys.
+  auto level = [](int step) { return static_cast<std::uint32_t>(step == 0 ? 0 : 55 + 40 * step); };
+  if (i >= 16 && i < 232) {
+    const int cube = i - 16;
+    return (level(cube / 36) << 16) | (level(cube / 6 % 6) << 8) | level(cube % 6);
+  }
+  if (i >= 232 && i < 256) {
+    const auto grey = static_cast<std::uint32_t>(8 + 10 * (i - 232));
+    return (grey << 16) | (grey << 8) | grey;
+  }
+  return std::nullopt;
+}
+
 std::string Describe(const TermCell& cell) {
   std::string out = "'" + cell.text + "' fg " + Describe(cell.fg) + " bg " + Describe(cell.bg);
   if (cell.bold) out += " bold";
@@ -428,12 +453,13 @@ void PtyTerminal::Feed(const char* data, std::size_t length) {
   held_.append(data, length);
   auto give = [this](std::size_t from, std::size_t to) {
     if (to > from) TrackModes(held_.data() + from, to - from);
+    const std::string bytes = colourFix_.Take(std::string_view(held_).substr(from, to - from));
     if (!watcher_) {
-      if (to > from) vterm_input_write(vt_, held_.data() + from, to - from);
+      if (!bytes.empty()) vterm_input_write(vt_, bytes.data(), bytes.size());
       return;
     }
-    for (std::size_t at = from; at < to; at += watchStep_) {
-      vterm_input_write(vt_, held_.data() + at, std::min(watchStep_, to - at));
+    for (std::size_t at = 0; at < bytes.size(); at += watchStep_) {
+      vterm_input_write(vt_, bytes.data() + at, std::min(watchStep_, bytes.size() - at));
       watcher_();
     }
   };

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/colour_form_fix.hpp"
 #include "support/screen_picture.hpp"
 
 struct VTerm;
@@ -39,10 +40,16 @@ struct Colour {
 
   static Colour Default() { return {}; }
   static Colour Indexed(int i) { return {Kind::kIndexed, i, 0}; }
+  static Colour Rgb(std::uint32_t rgb) { return {Kind::kRgb, -1, rgb}; }
 
   friend bool operator==(const Colour&, const Colour&) = default;
 };
 std::string Describe(const Colour& colour);
+// The colour as red, green and blue (0xRRGGBB), nothing for the terminal's
+// default. The emulated terminal's palette: colours 0 to 15 are the standard
+// VGA colours in terminal order (1 red 0xAA0000, 3 brown 0xAA5500, 4 blue
+// 0x0000AA, 8 dark grey 0x555555 ... 15 white), 16 to 255 xterm's.
+std::optional<std::uint32_t> RgbOf(const Colour& colour);
 void PrintTo(const Colour& colour, std::ostream* os);
 
 struct TermCell {
@@ -238,6 +245,7 @@ class PtyTerminal {
   std::string stdout_;
   std::string stderr_;
 
+  ColourFormFix colourFix_;
   VTerm* vt_ = nullptr;
   VTermScreen* screen_ = nullptr;
   bool cursorVisible_ = true;

@@ -1,0 +1,26 @@
+// The emulator's one known misreading of what real terminals send: libvterm
+// 0.1 takes the ITU form of a direct colour, 38:2::R:G:B (an empty colour
+// space field, as xterm-direct's and tmux-direct's entries send it), as
+// R being the colour space, so red is lost and green and blue shift. This
+// filter rewrites it, inside control sequences only, into 38:2:R:G:B, which
+// libvterm reads as xterm does, however the stream is split.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace e2e {
+
+class ColourFormFix {
+ public:
+  // The bytes to give the emulator now; a control sequence not yet ended is
+  // held back until its last byte arrives.
+  std::string Take(std::string_view bytes);
+
+ private:
+  enum class State { kText, kEscape, kSequence };
+  State state_ = State::kText;
+  std::string sequence_;
+};
+
+}  // namespace e2e
