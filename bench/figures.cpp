@@ -186,6 +186,9 @@ struct Step {
   std::function<bool(const PtySession&)> shows;
 };
 
+// The bytes from the start to the first screen standing: what a whole screen costs.
+const std::string kFirstScreen = "first screen";
+
 struct SessionFigures {
   std::map<std::string, Series> bytes;
   std::map<std::string, std::string> firstBytes;  // what the first run sent, per key
@@ -198,6 +201,7 @@ void RunSession(const Program& program, const std::function<bool(const PtySessio
   PtySession s(kRows, kCols);
   if (!s.Start(program)) Fail("could not start " + program.argv[0]);
   if (!s.Settle([&] { return opened(s); }, kQuiet, kTimeout)) Fail("no first screen from " + program.argv[0], &s);
+  figures.bytes[kFirstScreen].values.push_back(static_cast<double>(s.BytesSeen()));
   for (const Step& step : steps) {
     std::size_t before = s.BytesSeen();
     if (!s.Send(step.bytes)) Fail("could not send " + Escaped(step.bytes), &s);
@@ -319,6 +323,7 @@ void PrintTables(std::ostream& out, const Options& options, const StartUpFigures
   out << "| " << Ms(start.small) << " | " << Ms(start.sparse) << " | " << Fixed(sparseRatio, 2) << " |\n\n";
 
   const double down = mine.bytes["Down"].Median();
+  const double wholeScreen = mine.bytes[kFirstScreen].Median();
   struct Row {
     std::string key, from, pagerKey, pagerFrom, target;
     std::function<bool(double mine, double theirs)> met;
@@ -330,8 +335,12 @@ void PrintTables(std::ostream& out, const Options& options, const StartUpFigures
        "≈ 18 × Down = " + Fixed(18 * down, 0) + " (±10 %)",
        [down](double m, double) { return m >= 0.9 * 18 * down && m <= 1.1 * 18 * down; }},
       {"PgUp", "oldest view", "b", "second page", "", nullptr},
-      {"Home", "a page older", "g", "end", "≤ 1.2 × g", [](double m, double t) { return m <= 1.2 * t; }},
-      {"End", "newest view", "G", "middle", "≤ 1.2 × G", [](double m, double t) { return m <= 1.2 * t; }},
+      // Home and End repaint the whole terminal, so that they clear away
+      // what another program wrote over it: one full screen at most.
+      {"Home", "a page older", "g", "end", "≤ the first screen = " + Fixed(wholeScreen, 0),
+       [wholeScreen](double m, double) { return m <= wholeScreen; }},
+      {"End", "newest view", "G", "middle", "≤ the first screen = " + Fixed(wholeScreen, 0),
+       [wholeScreen](double m, double) { return m <= wholeScreen; }},
   };
   out << "### Bytes to the terminal for one key (650-line log, median of " << options.runs << " runs)\n\n";
   out << "| korvane key (from) | Bytes | less key (from) | Bytes | Ratio | Target | Met |\n";
@@ -373,7 +382,9 @@ void PrintTables(std::ostream& out, const Options& options, const StartUpFigures
       << " ms, from the state named. Both programs read the same file of 650\n"
          "  records of 64 bytes ending in CR LF (less hides the CR before each LF by itself). Keys are\n"
          "  sent as xterm sends them: Down ESC [ B, Up ESC [ A, PgDn ESC [ 6 ~, PgUp ESC [ 5 ~,\n"
-         "  Home ESC [ H, End ESC [ F.\n"
+         "  Home ESC [ H, End ESC [ F. Home and End clear the terminal and send every cell again (so\n"
+         "  that they take away what another program wrote over the screen); their target is the\n"
+         "  bytes of the first screen: everything from the start until the first view stands.\n"
          "- *Memory*: ru_maxrss from wait4 after one session of each: open, the keys above and the\n"
          "  moves between them, quit. The figure also counts the anonymous pages a child has from the\n"
          "  fork, about 1 MiB from this (Release) bench, below both programs' own peaks; a sanitizer\n"

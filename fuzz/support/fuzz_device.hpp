@@ -29,6 +29,7 @@ class FuzzDevice : public kit::Device {
   explicit FuzzDevice(KeySource source = {}) : source_(std::move(source)) {}
 
   void Present(const kit::Screen& screen, const kit::Cursor& cursor) override;
+  void RequestFullRepaint() override { ++fullRepaints; }
   kit::KeyCode WaitKey() override;
   void Pause(int milliseconds) override;
   void Bell() override { ++bells; }
@@ -42,6 +43,7 @@ class FuzzDevice : public kit::Device {
   const kit::Cursor& ShownCursor() const { return cursor_; }
 
   int presents = 0;
+  int fullRepaints = 0;
   int waits = 0;
   int bells = 0;
   bool canSave = true;

@@ -31,6 +31,10 @@ class Device {
 
   // Shows the screen and the cursor; on return both have reached the display.
   virtual void Present(const Screen& screen, const Cursor& cursor) = 0;
+  // The next Present sends every cell again, as after a resize, whatever the
+  // device believes the display shows: text that another program wrote over
+  // it goes away.
+  virtual void RequestFullRepaint() = 0;
   // Blocks until a key arrives (no time-out).
   virtual KeyCode WaitKey() = 0;
   virtual void Pause(int milliseconds) = 0;

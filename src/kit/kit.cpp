@@ -41,6 +41,8 @@ void Kit::Present() {
   device_.Present(screen_, Cursor{at, cursorVisible_});
 }
 
+void Kit::RequestFullRepaint() { device_.RequestFullRepaint(); }
+
 int Kit::WindowCount() const { return static_cast<int>(windows_.size()); }
 
 Rect Kit::Outer() const { return windows_.empty() ? kWholeScreen : Active().outer; }

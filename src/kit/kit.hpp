@@ -54,6 +54,8 @@ class Kit {
   bool CursorVisible() const;
   // Sends the screen and cursor to the device.
   void Present();
+  // The next Present repaints the whole display, every cell sent again.
+  void RequestFullRepaint();
 
   // --- the window stack ---------------------------------------------------
   // Keeps every covered cell, draws the border and a blank interior in

@@ -110,6 +110,7 @@ struct CursesDevice::Impl {
 
   TermSize size;
   bool tooSmall = false;
+  bool repaintAsked = false;
   bool cursesActive = true;
   int cursorShown = -1;
 
@@ -462,8 +463,19 @@ void CursesDevice::Present(const kit::Screen& screen, const kit::Cursor& cursor)
     if (resuming) d.DrawNotice();
     return;
   }
+  if (d.repaintAsked) {
+    d.repaintAsked = false;
+    // What another program wrote may have left colours, attributes or a
+    // scroll region set, which curses does not know of: they are reset first,
+    // to where curses leaves them after every update.
+    d.tty->WriteAll(TermString("sgr0") + TermString("op") +
+                    TermString("csr", 0, std::max(d.size.rows - 1, 0)));
+    clearok(curscr, TRUE);
+  }
   d.Draw(screen, cursor);
 }
+
+void CursesDevice::RequestFullRepaint() { impl_->repaintAsked = true; }
 
 // An ESC held at the end of what was read is an Esc only when nothing has
 // followed it once 50 ms have passed since it was read. Time spent away from

@@ -30,6 +30,8 @@ class CursesDevice final : public kit::Device {
   CursesDevice& operator=(const CursesDevice&) = delete;
 
   void Present(const kit::Screen& screen, const kit::Cursor& cursor) override;
+  // Clears the terminal and sends every cell again on the next present.
+  void RequestFullRepaint() override;
   kit::KeyCode WaitKey() override;
   void Pause(int milliseconds) override;
   void Bell() override;

@@ -62,6 +62,9 @@ void Viewport::ScrollInTop(int index) {
 }
 
 void Viewport::RedrawViewport(int first) {
+  // The whole display is sent again with it, so that Home and End are the
+  // keys that clear away what another program wrote over the screen.
+  kit_.RequestFullRepaint();
   kit_.ClearInterior(kRedrawClearAttr);
   for (int row = 0; row < kViewportRows; ++row) WriteLogLine(first - row, true);
 }

@@ -38,7 +38,8 @@ class Viewport {
   void PageUp();
   void PageDown();
   // Home, End: the viewport cleared and the newest or the oldest 19 lines
-  // written, even when they are already in view.
+  // written, even when they are already in view; the next present repaints
+  // the whole display.
   void ShowNewest();
   void ShowOldest();
 

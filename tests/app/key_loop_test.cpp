@@ -213,6 +213,46 @@ TEST(KeyLoopPaging, SingleStepsAndRedrawsPresentOnlyBeforeTheNextKey) {
   EXPECT_EQ(ViewportDiff(h.device.frames[4].screen, h.Lines(), 649, TaggedColour), "");
 }
 
+// Home and End repaint the whole display, so that they clear away what
+// another program wrote over it; every other key sends only what changed.
+TEST(KeyLoop, OnlyHomeAndEndRepaintTheWholeDisplay) {
+  struct Case {
+    std::string_view name;
+    std::vector<KeyCode> setUp;
+    KeyCode key;
+    bool fullRepaint;
+  };
+  const Case cases[] = {
+      {"Home", {kDown, kDown}, kHome, true},
+      {"Home at the newest view", {}, kHome, true},
+      {"End", {}, kEnd, true},
+      {"Down", {}, kDown, false},
+      {"Up", {kDown}, kUp, false},
+      {"PgDn", {}, keys::kPgDn, false},
+      {"PgUp", {kEnd}, keys::kPgUp, false},
+      {"Alt-A, then a key to close it", {keys::kAltA}, kDown, false},
+      {"a key outside the table", {}, KeyCode{0x1E61}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ViewerHarness h(TaggedLines(650));
+    h.Start();
+    for (KeyCode key : c.setUp) h.device.PushKey(key);
+    h.device.PushKeys({c.key, keys::kEsc});
+    ASSERT_EQ(RunKeyLoop(h), 0);
+    const auto& frames = h.device.frames;
+    // The present before Esc is read shows what the key led to; the last is
+    // the shutdown's.
+    ASSERT_GE(frames.size(), 2u);
+    EXPECT_EQ(frames[frames.size() - 2].fullRepaint, c.fullRepaint);
+    int homeOrEnd = c.key == kHome || c.key == kEnd ? 1 : 0;
+    for (KeyCode key : c.setUp) homeOrEnd += key == kHome || key == kEnd ? 1 : 0;
+    int repaints = 0;
+    for (const auto& frame : frames) repaints += frame.fullRepaint ? 1 : 0;
+    EXPECT_EQ(repaints, homeOrEnd) << "a repaint that no Home or End asked for";
+  }
+}
+
 struct IgnoredKey {
   const char* name;
   KeyCode code;

@@ -62,6 +62,20 @@ TEST(Kit, WaitKeyPresentsTheScreenAndCursorFirst) {
   EXPECT_EQ(device.frames[1].cursor.pos, (kit::Pos{8, 15}));
 }
 
+TEST(Kit, AFullRepaintGoesWithTheNextPresentOnly) {
+  FakeDevice device;
+  kit::Kit k(device);
+  k.Present();
+  k.RequestFullRepaint();
+  EXPECT_EQ(device.frames.size(), 1u) << "asking presents nothing by itself";
+  k.Present();
+  k.Present();
+  ASSERT_EQ(device.frames.size(), 3u);
+  EXPECT_FALSE(device.frames[0].fullRepaint);
+  EXPECT_TRUE(device.frames[1].fullRepaint);
+  EXPECT_FALSE(device.frames[2].fullRepaint);
+}
+
 TEST(Kit, StoppedFromWaitKeyPassesThrough) {
   FakeDevice device;
   device.StopWhenKeysRunOut(2);

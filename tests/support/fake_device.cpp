@@ -5,7 +5,8 @@
 namespace testing_support {
 
 void FakeDevice::Present(const kit::Screen& screen, const kit::Cursor& cursor) {
-  frames.push_back(Frame{screen, cursor});
+  frames.push_back(Frame{screen, cursor, repaintAsked_});
+  repaintAsked_ = false;
 }
 
 kit::KeyCode FakeDevice::WaitKey() {

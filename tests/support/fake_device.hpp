@@ -16,6 +16,7 @@ class FakeDevice : public kit::Device {
   struct Frame {
     kit::Screen screen;
     kit::Cursor cursor;
+    bool fullRepaint = false;  // a full repaint was asked for before this present
   };
 
   FakeDevice() = default;
@@ -30,6 +31,7 @@ class FakeDevice : public kit::Device {
 
   // Device
   void Present(const kit::Screen& screen, const kit::Cursor& cursor) override;
+  void RequestFullRepaint() override { repaintAsked_ = true; }
   kit::KeyCode WaitKey() override;
   void Pause(int milliseconds) override { pauses.push_back(milliseconds); }
   void Bell() override { ++bells; }
@@ -56,6 +58,7 @@ class FakeDevice : public kit::Device {
  private:
   std::deque<kit::KeyCode> keys_;
   int stopSignal_ = 0;
+  bool repaintAsked_ = false;
 };
 
 }  // namespace testing_support
