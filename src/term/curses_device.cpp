@@ -113,6 +113,13 @@ struct CursesDevice::Impl {
   bool repaintAsked = false;
   bool cursesActive = true;
   int cursorShown = -1;
+  // Without civis the cursor cannot be hidden: it is parked instead.
+  bool canHideCursor = true;
+  // The cursor's underline shape while it shows (empty: the terminal cannot
+  // set the shape), the terminal's own shape back, and whether it is set.
+  std::string underlineCursor;
+  std::string ownCursorShape;
+  bool underlineSet = false;
 
   explicit Impl(bool utf8Input) : decoder(utf8Input) {}
   ~Impl() {
@@ -129,6 +136,8 @@ struct CursesDevice::Impl {
   short PairFor(const Rendition& r, attr_t& attrs, bool& blank);
   void PutCell(int row, int col, kit::Cell cell);
   void ShowCursor(bool visible);
+  void SetUnderlineCursor(bool underline);
+  void PlaceHiddenCursor();
   void Draw(const kit::Screen& screen, const kit::Cursor& cursor);
   void DrawNotice();
   void ApplyResize();
@@ -173,6 +182,7 @@ void CursesDevice::Impl::SetCrashBytes() {
   std::string bytes = TermString("sgr0") + TermString("op") +
                       TermString("csr", 0, std::max(size.rows - 1, 0)) + showCursor;
   if (metaEscape) bytes += kMetaEscapeBack;
+  if (underlineSet) bytes += ownCursorShape;
   if (altScreen) bytes += TermString("rmcup") + showCursor;
   if (!restoreCursor.empty()) bytes += restoreCursor + showCursor;
   tty->SetCrashBytes(bytes);
@@ -252,9 +262,49 @@ void CursesDevice::Impl::PutCell(int row, int col, kit::Cell cell) {
 
 void CursesDevice::Impl::ShowCursor(bool visible) {
   int want = visible ? 1 : 0;
-  if (cursorShown == want) return;
-  curs_set(want);
-  cursorShown = want;
+  if (cursorShown != want) {
+    curs_set(want);
+    cursorShown = want;
+  }
+  SetUnderlineCursor(visible);
+}
+
+// The shape goes straight to the terminal: curses has sent all it had by
+// then (every update and every change of visibility ends with a flush), and
+// it knows nothing of shapes. After the visibility, as cnorm may set the
+// blinking off.
+// A crash puts the shape back from the moment the underline may show until
+// the terminal's own shape has been sent.
+void CursesDevice::Impl::SetUnderlineCursor(bool underline) {
+  if (underlineCursor.empty() || underlineSet == underline) return;
+  if (underline) {
+    underlineSet = true;
+    SetCrashBytes();
+    tty->WriteAll(underlineCursor);
+  } else {
+    tty->WriteAll(ownCursorShape);
+    underlineSet = false;
+    SetCrashBytes();
+  }
+}
+
+// Where the cursor waits between updates while the kit has it hidden.
+void CursesDevice::Impl::PlaceHiddenCursor() {
+  leaveok(stdscr, FALSE);
+  if (canHideCursor) {
+    // The hidden cursor waits on the terminal's top-left cell. Left where
+    // the last change ended, often a scroll region's bottom or top row,
+    // it makes curses save and restore the cursor (sc, rc) around its next
+    // change of scroll region, which on terminals with one saved cursor
+    // (libvterm, the linux console, a vt100) overwrites the place saved at
+    // open, where the cursor goes back at the end.
+    wmove(stdscr, 0, 0);
+    return;
+  }
+  // A cursor that cannot be hidden stands still on the terminal's
+  // bottom-right cell, where it hides least: the frame's bottom-right corner
+  // on an 80 x 25 terminal, a blank outside the frame on a larger one.
+  wmove(stdscr, size.rows - 1, size.cols - 1);
 }
 
 // Only the cells that changed since the last draw go to curses, which then
@@ -276,14 +326,7 @@ void CursesDevice::Impl::Draw(const kit::Screen& screen, const kit::Cursor& curs
     doupdate();
     ShowCursor(true);
   } else {
-    // The hidden cursor waits on the terminal's top-left cell. Left where
-    // the last change ended, often a scroll region's bottom or top row,
-    // it makes curses save and restore the cursor (sc, rc) around its next
-    // change of scroll region, which on terminals with one saved cursor
-    // (libvterm, the linux console, a vt100) overwrites the place saved at
-    // open, where the cursor goes back at the end.
-    leaveok(stdscr, FALSE);
-    wmove(stdscr, 0, 0);
+    PlaceHiddenCursor();
     ShowCursor(false);
     wnoutrefresh(stdscr);
     doupdate();
@@ -305,7 +348,7 @@ void CursesDevice::Impl::DrawNotice() {
   int col = std::max((size.cols - length) / 2, 0);
   wattrset(stdscr, A_NORMAL);
   mvwaddnstr(stdscr, size.rows / 2, col, notice.c_str(), length);
-  leaveok(stdscr, TRUE);
+  PlaceHiddenCursor();
   ShowCursor(false);
   wnoutrefresh(stdscr);
   doupdate();
@@ -409,6 +452,7 @@ void CursesDevice::Impl::LeaveCurses() {
   // still the operator's: there is nothing to leave.
   if (!painting) return;
   SetMetaEscape(false);
+  SetUnderlineCursor(false);
   endwin();
   // endwin parks the cursor on the bottom row; where the kit's screen stays
   // (no alternate screen) the cursor goes back to where the kit had it, so
@@ -627,6 +671,17 @@ OpenResult OpenCursesDevice(std::string_view programName) {
     scrollok(stdscr, FALSE);
 
     d->altScreen = HasTermString("smcup") && HasTermString("rmcup");
+    d->canHideCursor = HasTermString("civis");
+    // A blinking underline (3), as the PC's normal cursor; only where the
+    // terminal's own shape can be put back (Se).
+    if (HasTermString("Ss") && HasTermString("Se")) {
+      d->underlineCursor = TermString("Ss", 3, 0);
+      d->ownCursorShape = TermString("Se");
+      d->tty->PushUndo([impl] {
+        if (impl->underlineSet) impl->tty->WriteAll(impl->ownCursorShape);
+        impl->underlineSet = false;
+      });
+    }
     d->clearBytes = TermString("clear");
     d->SetUpGlyphs();
     // Stock xterm sends Alt as the meta bit, which a UTF-8 locale cannot tell

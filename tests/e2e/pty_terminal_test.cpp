@@ -114,6 +114,32 @@ TEST(PtyTerminal, CursorPositionAndVisibilityFollowTheProgram) {
   }
 }
 
+TEST(PtyTerminal, CursorShapeFollowsTheProgram) {
+  using Form = CursorShape::Form;
+  struct Case {
+    std::string_view name;
+    std::string_view script;
+    CursorShape expected;
+  };
+  const Case cases[] = {
+      {"untouched", "true", {Form::kBlock, true}},
+      {"blinking underline", "printf '\\033[3 q'", {Form::kUnderline, true}},
+      {"steady underline", "printf '\\033[4 q'", {Form::kUnderline, false}},
+      {"underline, then steady block", "printf '\\033[3 q\\033[2 q'", {Form::kBlock, false}},
+      {"bar", "printf '\\033[5 q'", {Form::kBar, true}},
+      {"blinking off by mode 12", "printf '\\033[3 q\\033[?25;12l'", {Form::kUnderline, false}},
+      {"kept across the alternate screen", "printf '\\033[?1049h\\033[4 q\\033[?1049l'", {Form::kUnderline, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyTerminal term(25, 80);
+    term.Start(Shell(std::string(c.script)));
+    ExitStatus status;
+    ASSERT_TRUE(term.WaitExit(status));
+    EXPECT_EQ(term.Shape(), c.expected);
+  }
+}
+
 TEST(PtyTerminal, AlternateScreenKeepsTheOperatorsScreenUnderneath) {
   PtyTerminal term(25, 80);
   term.WriteAsOperator("OPERATOR LINE\r\n");

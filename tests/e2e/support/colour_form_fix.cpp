@@ -25,7 +25,7 @@ std::string Rewritten(std::string sequence) {
 
 }  // namespace
 
-std::string ColourFormFix::Take(std::string_view bytes) {
+std::string ColourFormFix::Take(std::string_view bytes, const Observer& observer) {
   std::string out;
   for (char byte : bytes) {
     switch (state_) {
@@ -57,7 +57,9 @@ std::string ColourFormFix::Take(std::string_view bytes) {
         }
         sequence_ += byte;
         if (IsFinalByte(byte)) {
-          out += Rewritten(sequence_);
+          const std::string rewritten = Rewritten(sequence_);
+          if (observer) observer(rewritten);
+          out += rewritten;
           state_ = State::kText;
         } else if (sequence_.size() > kLongestHeld) {
           out += sequence_;

@@ -3,9 +3,12 @@
 // space field, as xterm-direct's and tmux-direct's entries send it), as
 // R being the colour space, so red is lost and green and blue shift. This
 // filter rewrites it, inside control sequences only, into 38:2:R:G:B, which
-// libvterm reads as xterm does, however the stream is split.
+// libvterm reads as xterm does, however the stream is split. Each whole
+// control sequence is also shown to an observer, for what the harness reads
+// as xterm does and libvterm does not (the cursor's shape).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -13,9 +16,12 @@ namespace e2e {
 
 class ColourFormFix {
  public:
+  using Observer = std::function<void(std::string_view sequence)>;
+
   // The bytes to give the emulator now; a control sequence not yet ended is
-  // held back until its last byte arrives.
-  std::string Take(std::string_view bytes);
+  // held back until its last byte arrives. observer (when set) sees each
+  // control sequence that ends here, ESC [ to its final byte, rewritten.
+  std::string Take(std::string_view bytes, const Observer& observer = {});
 
  private:
   enum class State { kText, kEscape, kSequence };

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ostream>
 #include <sstream>
@@ -122,6 +123,15 @@ void PrintTo(const TermCell& cell, std::ostream* os) { *os << Describe(cell); }
 
 void PrintTo(const CursorState& cursor, std::ostream* os) {
   *os << "(" << cursor.row << ", " << cursor.col << ") " << (cursor.visible ? "shown" : "hidden");
+}
+
+void PrintTo(const CursorShape& shape, std::ostream* os) {
+  switch (shape.form) {
+    case CursorShape::Form::kBlock: *os << "block"; break;
+    case CursorShape::Form::kUnderline: *os << "underline"; break;
+    case CursorShape::Form::kBar: *os << "bar"; break;
+  }
+  *os << (shape.blink ? ", blinking" : ", steady");
 }
 
 std::string CellDiff(Snapshot expected, const Snapshot& actual) {
@@ -453,7 +463,8 @@ void PtyTerminal::Feed(const char* data, std::size_t length) {
   held_.append(data, length);
   auto give = [this](std::size_t from, std::size_t to) {
     if (to > from) TrackModes(held_.data() + from, to - from);
-    const std::string bytes = colourFix_.Take(std::string_view(held_).substr(from, to - from));
+    const std::string bytes = colourFix_.Take(std::string_view(held_).substr(from, to - from),
+                                              [this](std::string_view sequence) { NoteSequence(sequence); });
     if (!watcher_) {
       if (!bytes.empty()) vterm_input_write(vt_, bytes.data(), bytes.size());
       return;
@@ -488,6 +499,28 @@ void PtyTerminal::Feed(const char* data, std::size_t length) {
   }
   give(start, held_.size() - keep);
   held_.erase(0, held_.size() - keep);
+}
+
+void PtyTerminal::NoteSequence(std::string_view sequence) {
+  // DECSCUSR: ESC [ n SP q, n 0 or 1 a blinking block, 2 a steady one, 3 and
+  // 4 an underline, 5 and 6 a bar.
+  if (sequence.size() >= 4 && sequence.substr(sequence.size() - 2) == " q") {
+    std::string_view number = sequence.substr(2, sequence.size() - 4);
+    int n = number.empty() ? 0 : std::atoi(std::string(number).c_str());
+    shape_.blink = n <= 1 || n % 2 == 1;
+    shape_.form = n <= 2 ? CursorShape::Form::kBlock : n <= 4 ? CursorShape::Form::kUnderline : CursorShape::Form::kBar;
+    return;
+  }
+  // Private mode 12 among others: ESC [ ? ... 12 ... h or l.
+  if (sequence.size() >= 4 && sequence[2] == '?' && (sequence.back() == 'h' || sequence.back() == 'l')) {
+    std::string_view modes = sequence.substr(3, sequence.size() - 4);
+    for (std::size_t at = 0; at <= modes.size();) {
+      std::size_t end = modes.find(';', at);
+      if (end == std::string_view::npos) end = modes.size();
+      if (modes.substr(at, end - at) == "12") shape_.blink = sequence.back() == 'h';
+      at = end + 1;
+    }
+  }
 }
 
 testing::AssertionResult PtyTerminal::WaitFor(std::string_view what, const std::function<bool()>& condition,

@@ -76,6 +76,19 @@ struct CursorState {
 };
 void PrintTo(const CursorState& cursor, std::ostream* os);
 
+// The cursor's shape as xterm keeps it: set by DECSCUSR (CSI n SP q), its
+// blinking also by private mode 12, kept across the alternate screen (which
+// libvterm would save and restore with the cursor); a block that blinks
+// until a program says otherwise.
+struct CursorShape {
+  enum class Form { kBlock, kUnderline, kBar };
+  Form form = Form::kBlock;
+  bool blink = true;
+
+  friend bool operator==(const CursorShape&, const CursorShape&) = default;
+};
+void PrintTo(const CursorShape& shape, std::ostream* os);
+
 // Everything the terminal shows at one moment, for cell-for-cell comparison.
 struct Snapshot {
   int rows = 0;
@@ -208,6 +221,7 @@ class PtyTerminal {
   // The first row whose text holds needle, or -1.
   int FindRow(std::string_view needle) const;
   CursorState Cursor() const;
+  CursorShape Shape() const { return shape_; }
   bool AltScreen() const { return altScreen_; }
   // xterm's meta-sends-escape mode (private mode 1036), which libvterm does
   // not know, as the output has set, saved and restored it. It starts off,
@@ -232,6 +246,7 @@ class PtyTerminal {
   bool ReapChild();
   void WriteToSlave(std::string_view text);
   void TrackModes(const char* data, std::size_t length);
+  void NoteSequence(std::string_view sequence);
 
   int rows_;
   int cols_;
@@ -249,6 +264,7 @@ class PtyTerminal {
   VTerm* vt_ = nullptr;
   VTermScreen* screen_ = nullptr;
   bool cursorVisible_ = true;
+  CursorShape shape_;
   bool altScreen_ = false;
   bool altScreenUsed_ = false;
   int bells_ = 0;
