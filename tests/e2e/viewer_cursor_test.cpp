@@ -116,8 +116,7 @@ TEST_F(ViewerCursor, WhereItCannotBeHiddenItIsParkedOnTheBottomRightCellAfterEve
   }
 }
 
-// Esc abandons the search: waits until the field is gone and the cursor hidden
-// (a second Esc sent at once would be Alt-Esc).
+// Esc abandons the search: waits until the field is gone and the cursor hidden.
 testing::AssertionResult AbandonSearch(PtyTerminal& term) {
   term.SendKeys("\x1b");
   return term.WaitFor("the field closed, the cursor hidden",
