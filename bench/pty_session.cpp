@@ -23,6 +23,14 @@ void AnswerProgram(const char* bytes, std::size_t length, void* user) {
   ptyproc::WriteWhatFits(*static_cast<int*>(user), bytes, length);
 }
 
+// Set by name over a zeroed struct, so a later libvterm's members stay zero.
+VTermPos At(int row, int col) {
+  VTermPos pos{};
+  pos.row = row;
+  pos.col = col;
+  return pos;
+}
+
 }  // namespace
 
 std::string Escaped(std::string_view text) { return ptyproc::Escaped(text, ptyproc::EscapeStyle::kHex); }
@@ -110,7 +118,7 @@ std::string PtySession::Text(int row, int firstCol, int lastCol) const {
   for (int col = firstCol; col <= lastCol; ++col) {
     VTermScreenCell cell{};
     if (row < 0 || row >= rows_ || col < 0 || col >= cols_ ||
-        !vterm_screen_get_cell(screen_, VTermPos{row, col}, &cell)) {
+        !vterm_screen_get_cell(screen_, At(row, col), &cell)) {
       continue;
     }
     std::uint32_t ch = cell.chars[0];

@@ -190,8 +190,9 @@ TEST(Run, EscAndAltXBringTheOperatorsScreenBackAndLeaveTheLogAsItWas) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempLog log(NumberedRecords(0, 700));
-    const timespec oldTime{1'000'000'000, 123'456'789};
-    log.SetModTime(oldTime);
+    log.SetModTime(1'000'000'000, 123'456'789);
+    const timespec oldTime = log.ModTime();
+    ASSERT_EQ(oldTime.tv_sec, 1'000'000'000);
     const std::string bytes = log.Contents();
 
     FakeDevice device{keys::kDown, c.exitKey};

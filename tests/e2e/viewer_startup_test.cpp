@@ -432,7 +432,7 @@ TEST_F(ViewerStartUp, LoadsTheNewest650Records) {
 TEST_F(ViewerStartUp, RunLeavesTheLogAndTheHomeDirectoryAsTheyWere) {
   TempLog log(NumberedRecords(0, 700));
   // An old time, which any write, truncation or touch would change.
-  log.SetModTime(timespec{631152000, 123456789});
+  log.SetModTime(631152000, 123456789);
   const std::string bytes = log.Contents();
   const timespec modified = log.ModTime();
   TempDir home;

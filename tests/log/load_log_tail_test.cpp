@@ -247,8 +247,9 @@ TEST_F(LoadLogTailTest, TheLogsBytesAndModificationTimeAreUnchanged) {
   bytes[41'000] = '\r';
   bytes[43'000] = '\x1a';
   TempLog file(bytes);
-  const timespec old{946'684'800, 123'456'789};  // 2000-01-01
-  file.SetModTime(old);
+  file.SetModTime(946'684'800, 123'456'789);  // 2000-01-01
+  const timespec old = file.ModTime();
+  ASSERT_EQ(old.tv_sec, 946'684'800);
   ASSERT_EQ(scene->Load(file), LoadResult::kLoaded);
   EXPECT_EQ(file.Contents(), bytes);
   const timespec now = file.ModTime();

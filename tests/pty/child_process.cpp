@@ -34,7 +34,7 @@ void PrepareChild() {
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
   for (int sig = 1; sig < NSIG; ++sig) signal(sig, SIG_DFL);
-  rlimit noCore{0, 0};
+  rlimit noCore{};  // both limits zero
   setrlimit(RLIMIT_CORE, &noCore);
   close_range(3, ~0U, 0);
 }
@@ -187,7 +187,11 @@ bool WaitReadable(std::initializer_list<int> fds, int waitMs) {
   pollfd polled[4];
   nfds_t count = 0;
   for (int fd : fds) {
-    if (fd >= 0 && count < std::size(polled)) polled[count++] = {fd, POLLIN, 0};
+    if (fd >= 0 && count < std::size(polled)) {
+      polled[count] = pollfd{};  // by name: POSIX fixes pollfd's members, not their order
+      polled[count].fd = fd;
+      polled[count++].events = POLLIN;
+    }
   }
   return poll(polled, count, waitMs) > 0;
 }

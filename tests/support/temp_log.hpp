@@ -76,6 +76,12 @@ class TempLog {
   // Sets the modification (and access) time, e.g. to an old date that a
   // careless write would visibly change.
   void SetModTime(timespec when) const;
+  void SetModTime(std::time_t seconds, long nanoseconds) const {
+    timespec when{};  // set by name: timespec may hold padding members
+    when.tv_sec = seconds;
+    when.tv_nsec = nanoseconds;
+    SetModTime(when);
+  }
 
  private:
   TempDir dir_;

@@ -216,7 +216,11 @@ class PtyChild {
 
  private:
   void Pump(int timeoutMs) {
-    std::array<pollfd, 2> fds{pollfd{master_, POLLIN, 0}, pollfd{report_, POLLIN, 0}};
+    // By name: POSIX fixes pollfd's members, not their order.
+    std::array<pollfd, 2> fds{};
+    fds[0].fd = master_;
+    fds[1].fd = report_;
+    fds[0].events = fds[1].events = POLLIN;
     if (poll(fds.data(), fds.size(), timeoutMs) <= 0) return;
     std::array<char, 4096> buffer{};
     for (;;) {

@@ -211,16 +211,22 @@ struct VTermCallbacks {
 };
 
 namespace {
-const VTermScreenCallbacks kScreenCallbacks = {
-    nullptr,                      // damage
-    nullptr,                      // moverect
-    nullptr,                      // movecursor
-    &VTermCallbacks::SetTermProp,  // settermprop
-    &VTermCallbacks::Bell,         // bell
-    nullptr,                      // resize
-    nullptr,                      // sb_pushline
-    nullptr,                      // sb_popline
-};
+// Zeroed, then set by name: members a later libvterm adds (0.3.3's
+// sb_clear) stay null instead of stopping the build.
+VTermScreenCallbacks MakeScreenCallbacks() {
+  VTermScreenCallbacks callbacks{};
+  callbacks.settermprop = &VTermCallbacks::SetTermProp;
+  callbacks.bell = &VTermCallbacks::Bell;
+  return callbacks;
+}
+const VTermScreenCallbacks kScreenCallbacks = MakeScreenCallbacks();
+
+VTermPos At(int row, int col) {
+  VTermPos pos{};
+  pos.row = row;
+  pos.col = col;
+  return pos;
+}
 
 Colour ToColour(const VTermColor& colour, bool foreground) {
   if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) {
@@ -546,7 +552,7 @@ TermCell PtyTerminal::Cell(int row, int col) const {
   TermCell out;
   VTermScreenCell cell{};
   bool inside = row >= 0 && row < rows_ && col >= 0 && col < cols_;
-  if (!inside || !vterm_screen_get_cell(screen_, VTermPos{row, col}, &cell)) {
+  if (!inside || !vterm_screen_get_cell(screen_, At(row, col), &cell)) {
     out.text = "";
     return out;
   }
