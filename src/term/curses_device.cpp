@@ -591,7 +591,12 @@ OpenResult OpenCursesDevice(std::string_view programName) {
   };
   try {
     std::unique_ptr<TtySession> tty = TtySession::Open();
-    if (!tty || !CheckTerminal(tty->Fd())) return refuse(kNoTerminalMessage, kRefusalExit);
+    if (!tty) return refuse(kNoTerminalMessage, kRefusalExit);
+    if (!CheckTerminal(tty->Fd())) {
+      const std::string note = MissingEntryNote(tty->Fd());
+      return refuse(note.empty() ? std::string(kNoTerminalMessage) : std::string(kNoTerminalMessage) + "\n" + note,
+                    kRefusalExit);
+    }
 
     const bool utf8 = LocaleIsUtf8();
     auto d = std::make_unique<CursesDevice::Impl>(utf8);
@@ -727,9 +732,14 @@ void EndForWantOfMemory() {
 }
 
 void WriteRefusal(std::string_view message) {
+  const std::size_t end = std::min(message.find('\n'), message.size());
   std::string line = "\n";
-  line += message;
+  line += message.substr(0, end);
   line += "\a\n";
+  if (end < message.size()) {
+    line += message.substr(end + 1);
+    line += '\n';
+  }
   std::fwrite(line.data(), 1, line.size(), stderr);
   std::fflush(stderr);
 }

@@ -51,7 +51,8 @@ class CursesDevice final : public kit::Device {
   std::unique_ptr<Impl> impl_;
 };
 
-// The device, or (device null) the refusal's message and exit code.
+// The device, or (device null) the refusal's message and exit code; the
+// message's further lines, if any, say why.
 struct OpenResult {
   std::unique_ptr<CursesDevice> device;
   int exitCode = 0;
@@ -68,8 +69,8 @@ OpenResult OpenCursesDevice(std::string_view programName);
 // the process's new-handler.
 [[noreturn]] void EndForWantOfMemory();
 
-// A refusal as the operator sees it: line feed, message, bell, line feed, on
-// standard error.
+// A refusal as the operator sees it, on standard error: line feed, the
+// message's first line, bell, line feed, then each further line and a line feed.
 void WriteRefusal(std::string_view message);
 
 }  // namespace term

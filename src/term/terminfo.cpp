@@ -9,6 +9,9 @@
 
 #include "term/terminfo.hpp"
 
+#include <cstdlib>
+#include <cstring>
+
 namespace term {
 
 namespace {
@@ -43,6 +46,26 @@ bool CheckTerminal(int fd) {
   bool usable = Capability("cup") != nullptr;
   del_curterm(cur_term);
   return usable;
+}
+
+std::string MissingEntryNote(int fd) {
+  const char* name = std::getenv("TERM");
+  if (name == nullptr || *name == '\0') return {};
+  int status = 1;
+  if (setupterm(nullptr, fd, &status) == OK) {
+    del_curterm(cur_term);
+    return {};
+  }
+  // 0: no entry (or a generic one, which ncurses does not tell apart);
+  // -1 is no terminfo database at all, 1 an entry curses refuses.
+  if (status != 0) return {};
+  constexpr std::size_t kMostShown = 64;
+  std::string shown;
+  for (const char* c = name; *c != '\0' && shown.size() < kMostShown; ++c) {
+    shown += (*c >= 0x20 && *c < 0x7f) ? *c : '?';
+  }
+  if (std::strlen(name) > kMostShown) shown += "...";
+  return "No terminfo entry was found for TERM=" + shown + ".";
 }
 
 std::string TermString(const char* name) { return Expand(Capability(name)); }

@@ -11,6 +11,10 @@ namespace term {
 // to terminfo, not hard-copy or generic, with cursor addressing). Leaves no
 // description in use and never prints or exits.
 bool CheckTerminal(int fd);
+// When terminfo has no entry for the TERM value in the environment, a line
+// that says so and names it ("No terminfo entry was found for TERM=x."),
+// printable ASCII only; otherwise empty.
+std::string MissingEntryNote(int fd);
 
 // A string capability with its padding worked out, empty when the terminal
 // has none; with parameters, as the capability takes them (cup: row, col;

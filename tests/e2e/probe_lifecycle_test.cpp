@@ -113,11 +113,14 @@ TEST(ProbeLifecycle, TerminalThatCannotBeDrivenIsRefused) {
   struct Case {
     const char* name;
     const char* term;
+    std::string message;
   };
+  const std::string noTerminal(kNoTerminal);
   const Case cases[] = {
-      {"unknown terminal type", "korvane-no-such-terminal"},
-      {"TERM unset", ""},
-      {"no cursor addressing", "dumb"},
+      {"unknown terminal type", "korvane-no-such-terminal",
+       noTerminal + "No terminfo entry was found for TERM=korvane-no-such-terminal.\n"},
+      {"TERM unset", "", noTerminal},
+      {"no cursor addressing", "dumb", noTerminal},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -131,7 +134,7 @@ TEST(ProbeLifecycle, TerminalThatCannotBeDrivenIsRefused) {
     ExitStatus status;
     ASSERT_TRUE(term.WaitExit(status));
     EXPECT_EQ(status, ExitStatus::Exited(255));
-    EXPECT_EQ(Escaped(term.Stderr()), Escaped(kNoTerminal));
+    EXPECT_EQ(Escaped(term.Stderr()), Escaped(c.message));
     EXPECT_EQ(term.Stdout(), "");
     EXPECT_EQ(SnapshotDiff(before, term.Snap()), "");
     EXPECT_EQ(term.Modes(), modes);

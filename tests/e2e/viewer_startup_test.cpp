@@ -720,7 +720,9 @@ TEST_F(ViewerStartUp, TerminalsTheKitCannotUseAreRefused) {
   const Case cases[] = {
       {"79 columns", 25, 79, "xterm-256color", tooSmall},
       {"24 rows", 24, 80, "xterm-256color", tooSmall},
-      {"a terminal type curses does not know", 25, 80, "korvane-no-such-terminal", noTerminal},
+      {"a terminal type terminfo has no entry for: named on the next line", 25, 80, "korvane-no-such-terminal",
+       noTerminal + "No terminfo entry was found for TERM=korvane-no-such-terminal.\n"},
+      {"a terminal with an entry but no cursor addressing: no further line", 25, 80, "dumb", noTerminal},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -325,31 +325,31 @@ int OpenOrRefuse() {
 }
 
 TEST(CursesDevice, RefusesTerminalsItCannotUseWithTheKitsMessage) {
+  const std::string noTerminal = "\n" + std::string(term::kNoTerminalMessage) + "\a\n";
+  const std::string tooSmall = "\n" + std::string(term::kTooSmallMessage) + "\a\n";
   struct Case {
     std::string_view name;
     PtyOptions options;
     int exitCode;
-    std::string_view message;  // empty: the device opens
+    std::string report;  // on standard error; empty: the device opens
   };
   const Case cases[] = {
-      {"no controlling terminal", {30, 100, "xterm-256color", "C.UTF-8", false}, 255,
-       term::kNoTerminalMessage},
-      {"a terminal type nobody knows", {30, 100, "no-such-terminal", "C.UTF-8", true}, 255,
-       term::kNoTerminalMessage},
-      {"a terminal without cursor addressing", {30, 100, "dumb", "C.UTF-8", true}, 255,
-       term::kNoTerminalMessage},
-      {"79 columns", {30, 79, "xterm-256color", "C.UTF-8", true}, 255, term::kTooSmallMessage},
-      {"24 rows", {24, 100, "xterm-256color", "C.UTF-8", true}, 255, term::kTooSmallMessage},
+      {"no controlling terminal", {30, 100, "xterm-256color", "C.UTF-8", false}, 255, noTerminal},
+      {"a terminal type nobody knows: named on the next line", {30, 100, "no-such-terminal", "C.UTF-8", true}, 255,
+       noTerminal + "No terminfo entry was found for TERM=no-such-terminal.\n"},
+      {"a terminal type with control characters: shown as ?", {30, 100, "no-\x1b[2J-such\a", "C.UTF-8", true}, 255,
+       noTerminal + "No terminfo entry was found for TERM=no-?[2J-such?.\n"},
+      {"a terminal without cursor addressing", {30, 100, "dumb", "C.UTF-8", true}, 255, noTerminal},
+      {"79 columns", {30, 79, "xterm-256color", "C.UTF-8", true}, 255, tooSmall},
+      {"24 rows", {24, 100, "xterm-256color", "C.UTF-8", true}, 255, tooSmall},
       {"exactly 80 x 25", {25, 80, "xterm-256color", "C.UTF-8", true}, 0, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PtyChild child(c.options, OpenOrRefuse);
     EXPECT_EQ(c.exitCode, ExitCode(child.WaitExit()));
-    if (c.message.empty()) {
-      EXPECT_EQ("", child.report);
-    } else {
-      EXPECT_EQ("\n" + std::string(c.message) + "\a\n", child.report);
+    EXPECT_EQ(c.report, child.report);
+    if (!c.report.empty()) {
       // Nothing of the refusal, and nothing of curses, reaches the terminal.
       EXPECT_EQ("", child.output);
     }
