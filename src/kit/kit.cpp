@@ -20,7 +20,6 @@ Kit::Kit(Device& device) : device_(device) {}
 Kit::~Kit() = default;
 
 const Screen& Kit::GetScreen() const { return screen_; }
-Screen& Kit::GetScreen() { return screen_; }
 Device& Kit::GetDevice() { return device_; }
 
 Kit::Window& Kit::Active() { return windows_.back(); }

@@ -38,8 +38,6 @@ class Kit {
   Kit& operator=(const Kit&) = delete;
 
   const Screen& GetScreen() const;
-  // Direct access to the cells, for laying known content under windows in tests.
-  Screen& GetScreen();
   Device& GetDevice();
 
   // --- the whole screen -------------------------------------------------

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "kit/kit.hpp"
+#include "support/background.hpp"
 #include "support/fake_device.hpp"
 #include "support/kit_print.hpp"
 #include "support/screen_picture.hpp"
@@ -15,14 +16,14 @@ using testing_support::FakeDevice;
 TEST(Kit, ClearScreenBlanksEveryCellAndLeavesTheWindowsOpen) {
   FakeDevice device;
   kit::Kit k(device);
-  testing_support::FillPattern(k.GetScreen());
+  testing_support::LayPattern(k);
   k.OpenWindow({2, 7, 22, 72}, kit::BorderStyle::kSingle, 0x70, 0x07);
   k.SetPos(3, 4);
   k.ClearScreen(0x17);
   for (int row = 0; row < kit::kScreenRows; ++row)
     for (int col = 0; col < kit::kScreenCols; ++col)
       ASSERT_EQ(k.GetScreen().At(row, col), (Cell{' ', 0x17})) << "(" << row << ", " << col << ")";
-  EXPECT_EQ(k.WindowCount(), 1);
+  EXPECT_EQ(k.WindowCount(), 2);  // the background and the window
   EXPECT_EQ(k.GetPos(), (kit::Pos{3, 4}));
 }
 

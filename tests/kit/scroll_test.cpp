@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "kit/kit.hpp"
+#include "support/background.hpp"
 #include "support/fake_device.hpp"
 #include "support/kit_print.hpp"
 #include "support/screen_picture.hpp"
@@ -25,7 +26,7 @@ constexpr int kWidth = 20;
 class Scroll : public ::testing::Test {
  protected:
   Scroll() : k(device) {
-    testing_support::FillPattern(k.GetScreen());
+    testing_support::LayPattern(k);
     k.OpenWindow(kOuter, kit::BorderStyle::kSingle, 0x1F, 0x07);
     FillRows();
   }

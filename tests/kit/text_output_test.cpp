@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kit/kit.hpp"
+#include "support/background.hpp"
 #include "support/fake_device.hpp"
 #include "support/kit_print.hpp"
 #include "support/screen_picture.hpp"
@@ -48,7 +49,7 @@ std::string Padded(std::string_view text, int width = 20) {
 class TextOutput : public ::testing::Test {
  protected:
   TextOutput() : k(device) {
-    testing_support::FillPattern(k.GetScreen());
+    testing_support::LayPattern(k);
     k.OpenWindow(kOuter, BorderStyle::kSingle, 0x1F, 0x17);
     k.SetTextAttr(0x1E);
   }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "kit/kit.hpp"
+#include "support/background.hpp"
 #include "support/fake_device.hpp"
 #include "support/kit_print.hpp"
 #include "support/screen_picture.hpp"
@@ -40,7 +41,7 @@ TEST(SetTitle, FirstCharacterAtHalfTheInteriorLessHalfTheTitle) {
     SCOPED_TRACE(c.name);
     FakeDevice device;
     kit::Kit k(device);
-    testing_support::FillPattern(k.GetScreen());
+    testing_support::LayPattern(k);
     k.OpenWindow(c.outer, BorderStyle::kSingle, 0x4E, 0x4F);
     const kit::Screen before = k.GetScreen();
     k.SetTitle(c.title, 0x4F);
@@ -76,7 +77,7 @@ TEST(WriteCaption, WritesCharacterForCharacterFromTheOffsetAndCutsAtTheScreenEdg
     SCOPED_TRACE(c.name);
     FakeDevice device;
     kit::Kit k(device);
-    testing_support::FillPattern(k.GetScreen());
+    testing_support::LayPattern(k);
     k.OpenWindow(c.outer, BorderStyle::kDouble, 0x1F, 0x17);
     const kit::Screen before = k.GetScreen();
     k.WriteCaption(c.edge, c.offset, c.text, 0x1E);

@@ -9,6 +9,7 @@
 #include "kit/kit.hpp"
 #include "support/fake_device.hpp"
 #include "support/kit_print.hpp"
+#include "support/background.hpp"
 #include "support/screen_picture.hpp"
 
 namespace {
@@ -18,7 +19,7 @@ using kit::BorderStyle;
 using kit::Cell;
 using kit::Rect;
 using testing_support::FakeDevice;
-using testing_support::FillPattern;
+using testing_support::LayPattern;
 using testing_support::ScreenDiff;
 
 // True for the cells the shadow of outer covers, before cutting at the edge.
@@ -47,8 +48,7 @@ TEST(WindowStack, CloseRestoresEveryCoveredCellAndTheShadow) {
     SCOPED_TRACE(c.name);
     FakeDevice device;
     kit::Kit k(device);
-    FillPattern(k.GetScreen());
-    const kit::Screen before = k.GetScreen();
+    const kit::Screen before = LayPattern(k);
 
     k.OpenWindow(c.outer, c.style, 0x4E, 0x4F);
     k.AddShadow();
@@ -67,7 +67,7 @@ TEST(WindowStack, CloseRestoresEveryCoveredCellAndTheShadow) {
 
     k.CloseWindow();
     EXPECT_EQ(ScreenDiff(before, k.GetScreen()), "");
-    EXPECT_EQ(k.WindowCount(), 0);
+    EXPECT_EQ(k.WindowCount(), 1);  // the background
   }
 }
 
@@ -109,8 +109,9 @@ TEST(WindowStack, ShadowKeepsCharactersAndTheBlinkBit) {
     SCOPED_TRACE(c.name);
     FakeDevice device;
     kit::Kit k(device);
-    k.GetScreen().At(9, 31) = Cell{'Q', c.under};   // right strip
-    k.GetScreen().At(10, 12) = Cell{'R', c.under};  // bottom strip
+    testing_support::OpenBackground(k);
+    testing_support::PutCells(k, 9, 31, "Q", c.under);   // right strip
+    testing_support::PutCells(k, 10, 12, "R", c.under);  // bottom strip
     k.OpenWindow({5, 10, 9, 29}, BorderStyle::kSingle, 0x4E, 0x4F);
     k.AddShadow(c.shadow);
     EXPECT_EQ(k.GetScreen().At(9, 31), (Cell{'Q', c.expected}));
@@ -124,8 +125,7 @@ TEST(WindowStack, ShadowKeepsCharactersAndTheBlinkBit) {
 TEST(WindowStack, NestedWindowsCloseInOrderAndTheOneBelowGetsItsStateBack) {
   FakeDevice device;
   kit::Kit k(device);
-  FillPattern(k.GetScreen());
-  const kit::Screen start = k.GetScreen();
+  const kit::Screen start = LayPattern(k);
 
   k.OpenWindow({0, 0, 24, 79}, BorderStyle::kDouble, 0x1F, 0x1F);
   k.OpenWindow({2, 7, 22, 72}, BorderStyle::kDoubleTopSingleSide, 0x70, 0x07);
@@ -140,11 +140,11 @@ TEST(WindowStack, NestedWindowsCloseInOrderAndTheOneBelowGetsItsStateBack) {
   k.OpenWindow({11, 31, 13, 48}, BorderStyle::kDoubleTopSingleSide, 0x2E, 0x2F);
   k.AddShadow();
   k.Write("second");
-  EXPECT_EQ(k.WindowCount(), 4);
+  EXPECT_EQ(k.WindowCount(), 5);  // four and the background
   EXPECT_EQ(k.Interior(), (Rect{12, 32, 12, 47}));
 
   k.CloseWindow();
-  EXPECT_EQ(k.WindowCount(), 3);
+  EXPECT_EQ(k.WindowCount(), 4);
   EXPECT_EQ(k.Outer(), (Rect{8, 17, 16, 62}));
   EXPECT_EQ(k.TextAttr(), 0x4F);
   EXPECT_EQ(k.GetPos(), (kit::Pos{0, 5}));
@@ -160,9 +160,10 @@ TEST(WindowStack, NestedWindowsCloseInOrderAndTheOneBelowGetsItsStateBack) {
   k.CloseWindow();
   k.CloseWindow();
   EXPECT_EQ(ScreenDiff(start, k.GetScreen()), "");
+  EXPECT_EQ(k.WindowCount(), 1);  // the background
+  k.CloseWindow();
   k.CloseWindow();  // nothing left to close
   EXPECT_EQ(k.WindowCount(), 0);
-  EXPECT_EQ(ScreenDiff(start, k.GetScreen()), "");
 }
 
 TEST(WindowStack, OpeningPutsTheCursorAtTheInteriorTopLeftAndKeepsItsVisibility) {
@@ -232,8 +233,7 @@ TEST(WindowStack, ExplodingOpenGrowsFromTheCentreInFifteenSteps) {
   };
   FakeDevice device;
   kit::Kit k(device);
-  FillPattern(k.GetScreen());
-  const kit::Screen background = k.GetScreen();
+  const kit::Screen background = LayPattern(k);
   k.OpenWindow(outer, BorderStyle::kSingle, 0x2E, 0x2F, kit::Opening::kExplode);
 
   ASSERT_EQ(device.frames.size(), std::size(steps));
@@ -248,7 +248,7 @@ TEST(WindowStack, ExplodingOpenGrowsFromTheCentreInFifteenSteps) {
 
   FakeDevice plainDevice;
   kit::Kit plain(plainDevice);
-  FillPattern(plain.GetScreen());
+  LayPattern(plain);
   plain.OpenWindow(outer, BorderStyle::kSingle, 0x2E, 0x2F);
   EXPECT_EQ(ScreenDiff(plain.GetScreen(), device.frames.back().screen), "");
   EXPECT_EQ(ScreenDiff(plain.GetScreen(), k.GetScreen()), "");
@@ -276,8 +276,7 @@ TEST(WindowStack, ExplodingOpenStopsWhenTheLastEdgeArrives) {
     SCOPED_TRACE(c.name);
     FakeDevice device;
     kit::Kit k(device);
-    FillPattern(k.GetScreen());
-    const kit::Screen background = k.GetScreen();
+    const kit::Screen background = LayPattern(k);
     k.OpenWindow(c.outer, BorderStyle::kDouble, 0x4E, 0x4F, kit::Opening::kExplode);
     EXPECT_EQ(device.frames.size(), c.steps);
     EXPECT_EQ(device.pauses, std::vector<int>(c.steps, 20));

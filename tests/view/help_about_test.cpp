@@ -11,6 +11,7 @@
 
 #include "kit/kit.hpp"
 #include "log/line_buffer.hpp"
+#include "support/background.hpp"
 #include "support/fake_device.hpp"
 #include "support/kit_print.hpp"
 #include "support/screen_picture.hpp"
@@ -26,7 +27,7 @@ using kit::Rect;
 using kit::Screen;
 namespace keys = kit::keys;
 using testing_support::FakeDevice;
-using testing_support::FillPattern;
+using testing_support::LayPattern;
 using testing_support::PutText;
 using testing_support::RowText;
 using testing_support::ScreenDiff;
@@ -62,7 +63,7 @@ void DrawFramedWindow(Screen& s, const Rect& r, Attr border, Attr interior) {
 // viewport of 40 lines whose line 5 is shown highlighted as a search hit.
 struct Bench {
   Bench() {
-    FillPattern(kit.GetScreen());
+    LayPattern(kit);
     kit.OpenWindow(kLogWindow, kit::BorderStyle::kDoubleTopSingleSide, 0x70, 0x07);
     kit.AddShadow();
     kit.SetCursorVisible(false);
@@ -203,7 +204,7 @@ TEST(HelpAbout, AnyKeyClosesTheWindowAndIsUsedUp) {
       w.show(b->kit);
       EXPECT_EQ(b->device.KeysLeft(), 1u);  // only the closing key was read
       EXPECT_EQ(ScreenDiff(b->base, b->kit.GetScreen()), "");
-      EXPECT_EQ(b->kit.WindowCount(), 1);
+      EXPECT_EQ(b->kit.WindowCount(), 2);  // the background and the log window
       EXPECT_EQ(b->kit.Outer(), kLogWindow);
       EXPECT_EQ(b->kit.TextAttr(), attrBefore);
       EXPECT_EQ(b->kit.GetPos(), posBefore);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "kit/kit.hpp"
+#include "support/background.hpp"
 #include "support/fake_device.hpp"
 #include "support/kit_print.hpp"
 #include "support/screen_picture.hpp"
@@ -26,13 +27,18 @@ constexpr kit::Rect kViewport{3, 8, 21, 71};
 // known pattern.
 struct Scene {
   Scene() {
-    testing_support::FillPattern(kit.GetScreen());
+    testing_support::LayPattern(kit);
     kit.OpenWindow(kLogWindow, kit::BorderStyle::kDoubleTopSingleSide, 0x70, 0x07);
     // Known characters in the viewport, so that a shadow is seen to keep them
     // and the clear is seen to remove them.
-    for (int row = kViewport.top; row <= kViewport.bottom; ++row)
+    for (int row = kViewport.top; row <= kViewport.bottom; ++row) {
+      std::string letters;
       for (int col = kViewport.left; col <= kViewport.right; ++col)
-        kit.GetScreen().At(row, col) = kit::Cell{static_cast<std::uint8_t>('A' + (row * 7 + col) % 26), 0x07};
+        letters += static_cast<char>('A' + (row * 7 + col) % 26);
+      kit.SetPos(row - kViewport.top, 0);
+      kit.WriteLiteral(letters);
+    }
+    kit.SetPos(0, 0);
     before = kit.GetScreen();
   }
 
@@ -90,7 +96,7 @@ TEST(LoadingWindow, IsPresentedOnceAtItsOpeningAndClosesToAClearedViewport) {
   for (int row = kViewport.top; row <= kViewport.bottom; ++row)
     for (int col = kViewport.left; col <= kViewport.right; ++col) cleared.At(row, col) = kit::Cell{' ', 0x0F};
   EXPECT_EQ(testing_support::ScreenDiff(cleared, scene->kit.GetScreen()), "");
-  EXPECT_EQ(scene->kit.WindowCount(), 1);
+  EXPECT_EQ(scene->kit.WindowCount(), 2);  // the background and the log window
   EXPECT_EQ(scene->kit.Outer(), kLogWindow);
   EXPECT_EQ(scene->kit.GetPos(), (kit::Pos{0, 0}));
   EXPECT_EQ(scene->kit.TextAttr(), 0x07);
@@ -140,7 +146,7 @@ TEST(LoadingWindow, TheSeekErrorReplacesItAndWaitsForAKey) {
   // After the key every window opened over the log window is gone and
   // nothing is cleared.
   EXPECT_EQ(testing_support::ScreenDiff(scene->before, scene->kit.GetScreen()), "");
-  EXPECT_EQ(scene->kit.WindowCount(), 1);
+  EXPECT_EQ(scene->kit.WindowCount(), 2);  // the background and the log window
   EXPECT_EQ(scene->kit.Outer(), kLogWindow);
 }
 

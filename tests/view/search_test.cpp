@@ -16,6 +16,7 @@
 #include "kit/kit.hpp"
 #include "log/classify_line.hpp"
 #include "log/line_buffer.hpp"
+#include "support/background.hpp"
 #include "support/fake_device.hpp"
 #include "support/kit_print.hpp"
 #include "support/screen_picture.hpp"
@@ -31,7 +32,7 @@ using kit::Rect;
 using kit::Screen;
 namespace keys = kit::keys;
 using testing_support::FakeDevice;
-using testing_support::FillPattern;
+using testing_support::LayPattern;
 using testing_support::PutText;
 using testing_support::RowText;
 using testing_support::ScreenDiff;
@@ -118,7 +119,7 @@ struct Bench {
   // A log of count lines, the given ones in place of fillers, shown newest
   // first in a log window over a patterned screen, as the key loop starts.
   void SetUpLog(int count, const std::map<int, std::string>& special = {}) {
-    FillPattern(kit.GetScreen());
+    LayPattern(kit);
     kit.OpenWindow(kLogWindow, kit::BorderStyle::kDoubleTopSingleSide, 0x70, 0x07);
     kit.AddShadow();
     kit.SetCursorVisible(false);
@@ -443,7 +444,7 @@ TEST(SearchScenarios, NewSearchesAndRepeats) {
         boxShown = boxShown || ShowsNotFoundBox(f->device.frames[i].screen);
       EXPECT_EQ(boxShown, step.outcome == Outcome::kNotFound);
       EXPECT_FALSE(f->kit.CursorVisible());
-      EXPECT_EQ(f->kit.WindowCount(), 1);
+      EXPECT_EQ(f->kit.WindowCount(), 2);  // the background and the log window
       if (step.outcome == Outcome::kFound) {
         EXPECT_EQ(ScreenDiff(f->FoundView(step.found), f->kit.GetScreen()), "");
         EXPECT_EQ(f->viewport.TopIndex(), step.found + 9);
