@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "kit/key_code.hpp"
-#include "support/fuzz_device.hpp"
+#include "support/check.hpp"
 #include "term/key_decoder.hpp"
 
 namespace {

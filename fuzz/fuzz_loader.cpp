@@ -18,7 +18,8 @@
 #include "log/load_log_tail.hpp"
 #include "log/log_file.hpp"
 #include "model/viewport_model.hpp"
-#include "support/fuzz_device.hpp"
+#include "support/check.hpp"
+#include "support/scripted_device.hpp"
 #include "support/memory_log.hpp"
 #include "support/text_mode_model.hpp"
 #include "view/loading_window.hpp"
@@ -103,7 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::int32_t lineCount = korvane::LineCountFor(log.Length());
   Check(lineCount == fuzzing::ModelLineCount(size), "the line count is not length / 64 capped at 650");
 
-  fuzzing::FuzzDevice device;
+  // No key is awaited while loading: the device fails any wait.
+  testing_support::ScriptedDevice device;
   kit::Kit kit(device);
   auto lines = std::make_unique<korvane::LineBuffer>();
   lines->SetLineCount(lineCount);

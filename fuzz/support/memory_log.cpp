@@ -5,7 +5,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "support/fuzz_device.hpp"
+#include "support/check.hpp"
 
 namespace fuzzing {
 
