@@ -100,6 +100,15 @@ bool IsCleanedVariable(std::string_view entry) {
   return false;
 }
 
+void CleanEnvironment() {
+  std::vector<std::string> names;
+  for (char** e = environ; *e != nullptr; ++e) {
+    std::string_view entry(*e);
+    if (IsCleanedVariable(entry)) names.emplace_back(entry.substr(0, entry.find('=')));
+  }
+  for (const std::string& name : names) unsetenv(name.c_str());
+}
+
 ExecPlan::ExecPlan(const std::vector<std::string>& args, const Settings& settings) {
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {

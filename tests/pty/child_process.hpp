@@ -28,6 +28,10 @@ int RemainingMs(Clock::time_point deadline);
 // the pager's settings, all of which change what a program draws or reads.
 bool IsCleanedVariable(std::string_view entry);
 
+// Takes every such variable out of this process's own environment: for a
+// child that runs the code under test itself instead of starting a program.
+void CleanEnvironment();
+
 // Variables set on top of the cleaned environment, in order; a later one
 // replaces an earlier one of the same name.
 using Settings = std::vector<std::pair<std::string, std::string>>;

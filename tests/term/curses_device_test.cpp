@@ -28,6 +28,7 @@
 #include <unistd.h>
 
 #include "kit/screen.hpp"
+#include "pty/child_process.hpp"
 
 namespace {
 
@@ -96,10 +97,10 @@ class PtyChild {
       dup2(pipeFds[1], STDOUT_FILENO);
       dup2(pipeFds[1], STDERR_FILENO);
       close(pipeFds[1]);
+      // The same clean environment as every program the harness starts: no
+      // size, terminal description, locale or colour setting of the test's own.
+      ptyproc::CleanEnvironment();
       setenv("TERM", options.term, 1);
-      unsetenv("NO_COLOR");
-      unsetenv("LINES");
-      unsetenv("COLUMNS");
       std::setlocale(LC_ALL, options.locale);
       int code = 120;
       try {
