@@ -18,6 +18,7 @@
 #include "support/screen_picture.hpp"
 #include "support/temp_log.hpp"
 #include "support/viewer_harness.hpp"
+#include "support/viewer_windows.hpp"
 #include "view/main_screen.hpp"
 
 namespace {
@@ -32,9 +33,9 @@ using testing_support::TempDir;
 using testing_support::TempLog;
 namespace keys = kit::keys;
 
-constexpr int kViewTop = 3;
-constexpr int kViewLeft = 8;
-constexpr int kViewRight = 71;
+using windows::kViewLeft;
+using windows::kViewTop;
+constexpr int kViewRight = windows::kViewport.right;
 
 const std::string kUsage =
     "Korvane v1.2 PCBoard Caller Log Viewer\n"

@@ -12,6 +12,7 @@
 #include "support/temp_log.hpp"
 #include "support/viewer_logs.hpp"
 #include "support/viewer_screen.hpp"
+#include "support/viewer_windows.hpp"
 
 namespace e2e {
 namespace {
@@ -21,8 +22,8 @@ using testing_support::TempLog;
 
 using ViewerHelpAbout = ViewerTest;
 
-constexpr char kHelpPrompt[] = "Press any key to exit from help";
-constexpr char kAboutPrompt[] = "Press any key to exit from this screen";
+using windows::kAboutPrompt;
+using windows::kHelpPrompt;
 
 std::string Repeated(std::string_view glyph, int count) {
   std::string out;
@@ -116,7 +117,7 @@ TEST_F(ViewerHelpAbout, HelpShowsTheKeys) {
     ExpectRow(term, 15, 12, "", 0x2F, 0x2F);
     ExpectRow(term, 16, 21, "Alt-X or ESC exits from the program.", 0x20, 0x2F);
     ExpectRow(term, 17, 12, "", 0x2F, 0x2F);
-    ExpectRow(term, 18, 24, kHelpPrompt, 0x2F, 0x2F);
+    ExpectRow(term, 18, 24, std::string(kHelpPrompt), 0x2F, 0x2F);
     ExpectShadow(term, before);
     EXPECT_FALSE(term.Cursor().visible);
     term.SendKeys(" ");
@@ -192,7 +193,7 @@ TEST_F(ViewerHelpAbout, AboutShowsTheProgram) {
     ExpectRow(term, row, 12, text, 0x30, 0x3F);
   }
   for (int row : {13, 15, 17, 18}) ExpectRow(term, row, 12, "", 0x3F, 0x3F);
-  ExpectRow(term, 16, 20, kAboutPrompt, 0x3F, 0x3F);
+  ExpectRow(term, 16, 20, std::string(kAboutPrompt), 0x3F, 0x3F);
   ExpectShadow(term, before);
   EXPECT_FALSE(term.Cursor().visible);
   term.SendKeys("\r");

@@ -14,6 +14,7 @@
 #include "support/temp_log.hpp"
 #include "support/viewer_logs.hpp"
 #include "support/viewer_screen.hpp"
+#include "support/viewer_windows.hpp"
 
 namespace e2e {
 namespace {
@@ -23,7 +24,7 @@ using testing_support::TempLog;
 
 using ViewerKeyInput = ViewerTest;
 
-constexpr char kHelpPrompt[] = "Press any key to exit from help";
+using windows::kHelpPrompt;
 
 bool HelpOpen(const PtyTerminal& term) { return term.Text(18, 24, 54) == kHelpPrompt; }
 

@@ -57,6 +57,36 @@ void PutText(kit::Screen& screen, int row, int col, std::string_view text, kit::
   }
 }
 
+void DrawFrame(kit::Screen& screen, const kit::Rect& r, const FrameChars& f, kit::Attr border,
+               kit::Attr interior) {
+  for (int row = r.top; row <= r.bottom; ++row) {
+    for (int col = r.left; col <= r.right; ++col) {
+      const bool top = row == r.top, bottom = row == r.bottom;
+      const bool left = col == r.left, right = col == r.right;
+      std::uint8_t ch = ' ';
+      if (top) ch = left ? f[0] : right ? f[2] : f[1];
+      else if (bottom) ch = left ? f[5] : right ? f[7] : f[6];
+      else if (left) ch = f[3];
+      else if (right) ch = f[4];
+      const bool edge = top || bottom || left || right;
+      screen.At(row, col) = kit::Cell{ch, edge ? border : interior};
+    }
+  }
+}
+
+void Shade(kit::Screen& screen, const kit::Rect& r) {
+  auto shade = [&](int row, int col) {
+    if (!kit::Screen::InBounds(row, col)) return;
+    kit::Cell& c = screen.At(row, col);
+    c.attr = static_cast<kit::Attr>(kit::kShadowAttr | (c.attr & kit::kBlinkBit));
+  };
+  for (int row = r.top + 1; row <= r.bottom; ++row) {
+    shade(row, r.right + 1);
+    shade(row, r.right + 2);
+  }
+  for (int col = r.left + 2; col <= r.right + 2; ++col) shade(r.bottom + 1, col);
+}
+
 void FillPattern(kit::Screen& screen) {
   for (int row = 0; row < kit::kScreenRows; ++row)
     for (int col = 0; col < kit::kScreenCols; ++col)

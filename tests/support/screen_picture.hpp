@@ -3,9 +3,12 @@
 // names the first cells that differ.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "kit/geometry.hpp"
 #include "kit/screen.hpp"
 
 namespace testing_support {
@@ -20,6 +23,20 @@ std::string AttrRow(const kit::Screen& screen, int row, int firstCol = 0, int la
 bool AllAttr(const kit::Screen& screen, int row, int firstCol, int lastCol, kit::Attr attr);
 // Puts text (bytes) on the screen from (row, col) in attr; for building expectations.
 void PutText(kit::Screen& screen, int row, int col, std::string_view text, kit::Attr attr);
+// A frame's characters: top-left, top, top-right, left, right, bottom-left,
+// bottom, bottom-right (code-page-437 bytes).
+using FrameChars = std::array<std::uint8_t, 8>;
+inline constexpr FrameChars kSingleFrame{0xDA, 0xC4, 0xBF, 0xB3, 0xB3, 0xC0, 0xC4, 0xD9};
+inline constexpr FrameChars kDoubleFrame{0xC9, 0xCD, 0xBB, 0xBA, 0xBA, 0xC8, 0xCD, 0xBC};
+// Double lines along the top and bottom, single ones at the sides.
+inline constexpr FrameChars kDoubleTopFrame{0xD5, 0xCD, 0xB8, 0xB3, 0xB3, 0xD4, 0xCD, 0xBE};
+// Puts rect's frame in border and its blank interior in interior.
+void DrawFrame(kit::Screen& screen, const kit::Rect& rect, const FrameChars& frame, kit::Attr border,
+               kit::Attr interior);
+// A window's shadow: the two columns right of rect (rows top+1 to bottom) and
+// the row below it (columns left+2 to right+2) keep their characters in 08
+// (88 where they blinked), cut at the screen's edge.
+void Shade(kit::Screen& screen, const kit::Rect& rect);
 // Fills every cell with a distinct, known pattern (characters and attributes),
 // so that a restore can be checked byte for byte.
 void FillPattern(kit::Screen& screen);

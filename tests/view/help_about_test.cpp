@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "support/fake_device.hpp"
 #include "support/kit_print.hpp"
 #include "support/screen_picture.hpp"
+#include "support/viewer_windows.hpp"
 #include "view/help_about.hpp"
 #include "view/viewport.hpp"
 
@@ -32,31 +34,13 @@ using testing_support::PutText;
 using testing_support::RowText;
 using testing_support::ScreenDiff;
 
-constexpr Rect kLogWindow{2, 7, 22, 72};
-constexpr Rect kInfoWindow{5, 11, 19, 68};
+using windows::kInfoWindow;
+using windows::kLogWindow;
 
-// The single-line frame and blank interior of rect, then its shadow's two
-// strips (a blinking cell goes on blinking).
+// The single-line frame and blank interior of rect, then its shadow.
 void DrawFramedWindow(Screen& s, const Rect& r, Attr border, Attr interior) {
-  for (int row = r.top; row <= r.bottom; ++row) {
-    for (int col = r.left; col <= r.right; ++col) {
-      bool top = row == r.top, bottom = row == r.bottom, left = col == r.left, right = col == r.right;
-      std::uint8_t ch = ' ';
-      if (top) ch = left ? 0xDA : right ? 0xBF : 0xC4;
-      else if (bottom) ch = left ? 0xC0 : right ? 0xD9 : 0xC4;
-      else if (left || right) ch = 0xB3;
-      s.At(row, col) = Cell{ch, (top || bottom || left || right) ? border : interior};
-    }
-  }
-  auto shade = [&](int row, int col) {
-    Cell& c = s.At(row, col);
-    c.attr = static_cast<Attr>(0x08 | (c.attr & 0x80));
-  };
-  for (int row = r.top + 1; row <= r.bottom; ++row) {
-    shade(row, r.right + 1);
-    shade(row, r.right + 2);
-  }
-  for (int col = r.left + 2; col <= r.right + 2; ++col) shade(r.bottom + 1, col);
+  testing_support::DrawFrame(s, r, testing_support::kSingleFrame, border, interior);
+  testing_support::Shade(s, r);
 }
 
 // A patterned screen with the log window and its shadow over it, and a
@@ -81,48 +65,17 @@ struct Bench {
   Screen base;
 };
 
-struct Row {
-  int row;
-  int col;
-  std::string text;
-  Attr attr;
-};
-
-const std::vector<Row> kHelpRows = {
-    {6, 31, "-=-  H E L P  -=-", 0x2F},
-    {7, 12, " Your arrow up (\x18) and arrow down (\x19) keys will scroll", 0x20},
-    {8, 12, " through the log a line at a time, PgUp and PgDn will", 0x20},
-    {9, 12, " page through the log, HOME and END keys will take you", 0x20},
-    {10, 12, " to the beginning or end of the buffer.", 0x20},
-    {12, 17, "Alt-F or Alt-S = find / search for a keyword.", 0x20},
-    {13, 18, "Ctl-L or F3 repeats the last find / search.", 0x20},
-    {14, 14, "Alt-A will show you information about the program.", 0x20},
-    {16, 21, "Alt-X or ESC exits from the program.", 0x20},
-    {18, 24, "Press any key to exit from help", 0x2F},
-};
-
-const std::vector<Row> kAboutRows = {
-    {6, 28, "-=-  About Korvane  -=-", 0x3E},
-    {8, 12, "  Korvane v1.2 was written by the Korvane developers.", 0x30},
-    {9, 12, "  It has its own window kit for the windowing routines,", 0x30},
-    {10, 12, "  shown on the terminal through the ncurses library.", 0x30},
-    {11, 12, "  It is DESQview - aware, and will write to DESQview", 0x30},
-    {12, 12, "  screen buffers if DESQview is detected.", 0x30},
-    {14, 12, "  Questions: see the README and the korvane(1) manual.", 0x30},
-    {16, 20, "Press any key to exit from this screen", 0x3F},
-};
-
 struct Window {
   std::string_view name;
   void (*show)(kit::Kit&);
   Attr border;
   Attr interior;
-  const std::vector<Row>* rows;
+  std::span<const windows::TextRow> rows;
 };
 
 const Window kWindows[] = {
-    {"Help", korvane::ShowHelp, 0x2E, 0x2F, &kHelpRows},
-    {"About", korvane::ShowAbout, 0x31, 0x3F, &kAboutRows},
+    {"Help", korvane::ShowHelp, 0x2E, 0x2F, windows::kHelpRows},
+    {"About", korvane::ShowAbout, 0x31, 0x3F, windows::kAboutRows},
 };
 
 TEST(HelpAbout, EveryCellOfTheWindowAsItWaitsForItsKey) {
@@ -134,7 +87,7 @@ TEST(HelpAbout, EveryCellOfTheWindowAsItWaitsForItsKey) {
 
     Screen expected = b->base;
     DrawFramedWindow(expected, kInfoWindow, w.border, w.interior);
-    for (const Row& r : *w.rows) PutText(expected, r.row, r.col, r.text, r.attr);
+    for (const windows::TextRow& r : w.rows) PutText(expected, r.row, r.col, r.text, r.attr);
     const FakeDevice::Frame& waiting = b->device.LastFrame();
     EXPECT_EQ(ScreenDiff(expected, waiting.screen, 12), "");
     EXPECT_FALSE(waiting.cursor.visible);

@@ -14,14 +14,15 @@
 #include "support/fake_device.hpp"
 #include "support/kit_print.hpp"
 #include "support/screen_picture.hpp"
+#include "support/viewer_windows.hpp"
 
 namespace korvane {
 namespace {
 
 using testing_support::FakeDevice;
 
-constexpr kit::Rect kLogWindow{2, 7, 22, 72};
-constexpr kit::Rect kViewport{3, 8, 21, 71};
+using windows::kLogWindow;
+using windows::kViewport;
 
 // A kit on the fake device with the main screen's log window open over a
 // known pattern.

@@ -20,6 +20,7 @@
 #include "support/fake_device.hpp"
 #include "support/kit_print.hpp"
 #include "support/screen_picture.hpp"
+#include "support/viewer_windows.hpp"
 #include "view/search.hpp"
 #include "view/viewport.hpp"
 
@@ -37,9 +38,9 @@ using testing_support::PutText;
 using testing_support::RowText;
 using testing_support::ScreenDiff;
 
-constexpr Rect kLogWindow{2, 7, 22, 72};
-constexpr int kViewTop = 3;    // screen row of viewport row 0
-constexpr int kViewLeft = 8;   // screen column of viewport column 0
+using windows::kLogWindow;
+using windows::kViewLeft;
+using windows::kViewTop;
 constexpr KeyCode kLeft = 0x4B00;
 constexpr KeyCode kRight = 0x4D00;
 

@@ -12,6 +12,7 @@
 #include "support/kit_print.hpp"
 #include "support/screen_picture.hpp"
 #include "support/viewer_harness.hpp"
+#include "support/viewer_windows.hpp"
 #include "view/main_screen.hpp"
 
 namespace {
@@ -26,9 +27,9 @@ using testing_support::TaggedLines;
 using testing_support::ViewerHarness;
 using testing_support::ViewportDiff;
 
-constexpr int kViewTop = 3;    // screen row of viewport row 0
-constexpr int kViewLeft = 8;   // screen column of viewport column 0
-constexpr int kViewRight = 71;
+using windows::kViewLeft;
+using windows::kViewTop;
+constexpr int kViewRight = windows::kViewport.right;
 
 struct FillCase {
   const char* name;

@@ -12,14 +12,15 @@
 
 #include "support/programs.hpp"
 #include "support/pty_terminal.hpp"
+#include "support/viewer_windows.hpp"
 
 namespace e2e {
 
-// The viewport: screen rows 3 to 21, columns 8 to 71.
-inline constexpr int kViewTop = 3;
-inline constexpr int kViewLeft = 8;
-inline constexpr int kViewRows = 19;
-inline constexpr int kViewCols = 64;
+// The viewport, from the one table of the viewer's windows.
+using windows::kViewCols;
+using windows::kViewLeft;
+using windows::kViewRows;
+using windows::kViewTop;
 
 // Skips the test when the viewer is not part of this build.
 class ViewerTest : public testing::Test {
