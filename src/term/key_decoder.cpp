@@ -63,7 +63,7 @@ KeyCode AltKey(std::uint8_t c) {
   if (IsLetter(c)) return Code(ScanOf(c), 0);
   if (c == '0') return Code(0x81, 0);
   if (IsDigit(c)) return Code(0x78u + (c - '1'), 0);
-  if (c == kEscByte) return keys::kAltEsc;
+  if (c == kEscByte) return kk::kAltEsc;
   return kk::kUnknown;
 }
 
@@ -77,16 +77,16 @@ struct NamedCodes {
 
 NamedCodes CodesOf(Named key) {
   switch (key) {
-    case Named::kUp: return {kk::kUp, keys::kCtrlUp, keys::kAltUp};
-    case Named::kDown: return {kk::kDown, keys::kCtrlDown, keys::kAltDown};
-    case Named::kRight: return {keys::kRight, keys::kCtrlRight, keys::kAltRight};
-    case Named::kLeft: return {keys::kLeft, keys::kCtrlLeft, keys::kAltLeft};
-    case Named::kHome: return {kk::kHome, keys::kCtrlHome, keys::kAltHome};
-    case Named::kEnd: return {kk::kEnd, keys::kCtrlEnd, keys::kAltEnd};
-    case Named::kPgUp: return {kk::kPgUp, keys::kCtrlPgUp, keys::kAltPgUp};
-    case Named::kPgDn: return {kk::kPgDn, keys::kCtrlPgDn, keys::kAltPgDn};
-    case Named::kInsert: return {keys::kInsert, keys::kCtrlInsert, keys::kAltInsert};
-    case Named::kDelete: return {keys::kDelete, keys::kCtrlDelete, keys::kAltDelete};
+    case Named::kUp: return {kk::kUp, kk::kCtrlUp, kk::kAltUp};
+    case Named::kDown: return {kk::kDown, kk::kCtrlDown, kk::kAltDown};
+    case Named::kRight: return {kk::kRight, kk::kCtrlRight, kk::kAltRight};
+    case Named::kLeft: return {kk::kLeft, kk::kCtrlLeft, kk::kAltLeft};
+    case Named::kHome: return {kk::kHome, kk::kCtrlHome, kk::kAltHome};
+    case Named::kEnd: return {kk::kEnd, kk::kCtrlEnd, kk::kAltEnd};
+    case Named::kPgUp: return {kk::kPgUp, kk::kCtrlPgUp, kk::kAltPgUp};
+    case Named::kPgDn: return {kk::kPgDn, kk::kCtrlPgDn, kk::kAltPgDn};
+    case Named::kInsert: return {kk::kInsert, kk::kCtrlInsert, kk::kAltInsert};
+    case Named::kDelete: return {kk::kDelete, kk::kCtrlDelete, kk::kAltDelete};
     case Named::kF11: return {kk::kF11, kk::kUnknown, kk::kUnknown};
     case Named::kF12: return {kk::kF12, kk::kUnknown, kk::kUnknown};
     case Named::kNone: return {kk::kUnknown, kk::kUnknown, kk::kUnknown};
@@ -199,7 +199,7 @@ KeyCode CsiKey(std::string_view parameters, bool intermediates, std::uint8_t fin
   if (intermediates) return kk::kUnknown;
   std::vector<int> p = ParseParameters(parameters);
   if (!p.empty() && p[0] == kBadParameter) return kk::kUnknown;
-  if (final == 'Z') return p.empty() && !alt ? keys::kShiftTab : kk::kUnknown;
+  if (final == 'Z') return p.empty() && !alt ? kk::kShiftTab : kk::kUnknown;
   if (final == '~' || final == '^') {
     if (p.empty() || p.size() > 2 || p[0] < 0) return kk::kUnknown;
     int modifiers = p.size() == 2 ? ModifierBits(p[1]) : 0;

@@ -13,39 +13,6 @@
 
 namespace term {
 
-// Codes the decoder gives besides those of kit::keys. None of them is in a
-// key table of the viewer; kAltEsc comes only as ESC with the meta bit.
-// Shift with a cursor or paging key, every other modifier combination and
-// every function key with a modifier is kUnknown.
-namespace keys {
-inline constexpr kit::KeyCode kAltEsc = 0x0100;
-inline constexpr kit::KeyCode kShiftTab = 0x0F00;
-inline constexpr kit::KeyCode kLeft = 0x4B00;
-inline constexpr kit::KeyCode kRight = 0x4D00;
-inline constexpr kit::KeyCode kInsert = 0x5200;
-inline constexpr kit::KeyCode kDelete = 0x5300;
-inline constexpr kit::KeyCode kCtrlUp = 0x8D00;
-inline constexpr kit::KeyCode kCtrlDown = 0x9100;
-inline constexpr kit::KeyCode kCtrlLeft = 0x7300;
-inline constexpr kit::KeyCode kCtrlRight = 0x7400;
-inline constexpr kit::KeyCode kCtrlHome = 0x7700;
-inline constexpr kit::KeyCode kCtrlEnd = 0x7500;
-inline constexpr kit::KeyCode kCtrlPgUp = 0x8400;
-inline constexpr kit::KeyCode kCtrlPgDn = 0x7600;
-inline constexpr kit::KeyCode kCtrlInsert = 0x9200;
-inline constexpr kit::KeyCode kCtrlDelete = 0x9300;
-inline constexpr kit::KeyCode kAltUp = 0x9800;
-inline constexpr kit::KeyCode kAltDown = 0xA000;
-inline constexpr kit::KeyCode kAltLeft = 0x9B00;
-inline constexpr kit::KeyCode kAltRight = 0x9D00;
-inline constexpr kit::KeyCode kAltHome = 0x9700;
-inline constexpr kit::KeyCode kAltEnd = 0x9F00;
-inline constexpr kit::KeyCode kAltPgUp = 0x9900;
-inline constexpr kit::KeyCode kAltPgDn = 0xA100;
-inline constexpr kit::KeyCode kAltInsert = 0xA200;
-inline constexpr kit::KeyCode kAltDelete = 0xA300;
-}  // namespace keys
-
 // Bytes go in with Push, keys come out of Next, one at a time.
 //
 // What the bytes mean:

@@ -21,8 +21,8 @@ namespace keys = kit::keys;
 constexpr std::array<kit::KeyCode, 34> kOutsideTable{
     0x1E61, 0x2166, 0x1F73, 0x2368, 0x2D78, 0x1051, 0x0635, 0x3920, keys::kEnter, keys::kTab,
     keys::kBackspace, keys::kF2, 0x3E00, 0x3F00, 0x4000, 0x4100, 0x4200, 0x4300, keys::kF10,
-    keys::kF11, keys::kF12, 0x8D00, 0x9100, 0x8400, 0x7600, 0x7700, 0x7500, 0x4838, 0x5032,
-    0x4939, 0x5133, 0x2E03, 0x2C1A, keys::kUnknown};
+    keys::kF11, keys::kF12, keys::kCtrlUp, keys::kCtrlDown, keys::kCtrlPgUp, keys::kCtrlPgDn,
+    keys::kCtrlHome, keys::kCtrlEnd, 0x4838, 0x5032, 0x4939, 0x5133, 0x2E03, 0x2C1A, keys::kUnknown};
 
 // Keys that close Help, About and "Not Found!", Esc most often.
 constexpr std::array<kit::KeyCode, 22> kDismiss{

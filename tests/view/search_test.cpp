@@ -41,8 +41,6 @@ using testing_support::ScreenDiff;
 using windows::kLogWindow;
 using windows::kViewLeft;
 using windows::kViewTop;
-constexpr KeyCode kLeft = 0x4B00;
-constexpr KeyCode kRight = 0x4D00;
 
 // Keys for a typed text: each character in the low byte, as the field judges them.
 std::vector<KeyCode> Typed(std::string_view text) {
@@ -363,8 +361,8 @@ const Scenario kScenarios[] = {
     {"Backspace on empty, arrows, function keys and Tab do nothing", 40,
      {{25, kLogoff}, {30, "KEL TIMUN"}, {28, "KELXTIMUN"}},
      {{Act::kSearch,
-       {keys::kBackspace, keys::kUp, kLeft, keys::kF1, keys::kF3, keys::kTab, keys::kHome, 'k', 'e',
-        'x', keys::kBackspace, 'l', kRight, keys::kPgDn, 't', keys::kF12, keys::kUnknown, 'i', 'm',
+       {keys::kBackspace, keys::kUp, keys::kLeft, keys::kF1, keys::kF3, keys::kTab, keys::kHome, 'k', 'e',
+        'x', keys::kBackspace, 'l', keys::kRight, keys::kPgDn, 't', keys::kF12, keys::kUnknown, 'i', 'm',
         'u', 'n', keys::kEnter},
        Outcome::kFound, 25}},
      "keltimun", true},
