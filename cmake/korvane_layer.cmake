@@ -65,6 +65,11 @@ function(korvane_layer_copy target suffix type)
   target_link_libraries(${target}${suffix} PUBLIC ${copied_links})
   if(type STREQUAL "SHARED")
     target_link_options(${target}${suffix} PRIVATE -Wl,--no-undefined)
+    # clang links its sanitizers' run-time into programs only, unless told
+    # to link the shared one; GCC links the shared one anyway.
+    if(KORVANE_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+      target_link_options(${target}${suffix} PRIVATE -shared-libsan)
+    endif()
   endif()
 endfunction()
 
