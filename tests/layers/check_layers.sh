@@ -9,13 +9,15 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 case_name=$1
 compiler=$2
+generator=$3
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
 fail() { echo "FAIL: $*" >&2; [ -f "$scratch/log" ] && tail -20 "$scratch/log" >&2; exit 1; }
 
-cmake -S "$here/fixture" -B "$scratch/build" -DKORVANE_LAYER_CMAKE="$here/../../cmake/korvane_layer.cmake" \
-  -DCMAKE_CXX_COMPILER="$compiler"   >"$scratch/log" 2>&1 || fail "the fixture does not configure"
+cmake -G "$generator" -S "$here/fixture" -B "$scratch/build" -DCMAKE_CXX_COMPILER="$compiler" \
+  -DKORVANE_LAYER_CMAKE="$here/../../cmake/korvane_layer.cmake" >"$scratch/log" 2>&1 ||
+  fail "the fixture does not configure"
 
 build() { cmake --build "$scratch/build" --target "$@" >"$scratch/log" 2>&1; }
 
