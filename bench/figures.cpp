@@ -128,10 +128,10 @@ std::filesystem::path gLogDir;
 
 void Quit(PtySession& s, std::string_view key, rusage* usage = nullptr) {
   if (!s.Send(key)) Fail("could not send the key that ends the program", &s);
-  int status = 0;
+  ptyterm::ExitStatus status;
   rusage ru{};
   if (!s.WaitExit(status, ru, kTimeout)) Fail("the program did not end", &s);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) Fail("the program ended with status " + std::to_string(status), &s);
+  if (!(status == ptyterm::ExitStatus::Exited(0))) Fail("the program ended with " + ptyterm::Describe(status), &s);
   if (usage != nullptr) *usage = ru;
 }
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/colour_form_fix.hpp"
+#include "pty/colour_form_fix.hpp"
 #include "support/pty_terminal.hpp"
 
 namespace e2e {

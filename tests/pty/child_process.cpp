@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 
@@ -152,25 +153,79 @@ void SetSize(int master, int rows, int cols) {
   ioctl(master, TIOCSWINSZ, &size);
 }
 
-pid_t StartOnTerminal(const std::string& slaveName, const ExecPlan& plan, OutputPipes* pipes,
+namespace {
+
+// In the child: the terminal named slaveName (none when empty) as the
+// controlling terminal and standard input, the output as streams says.
+void TakeTerminal(const std::string& slaveName, Streams streams, int out[2], int err[2]) {
+  setsid();
+  int tty = -1;
+  if (slaveName.empty()) {
+    tty = open("/dev/null", O_RDWR);
+  } else {
+    // Opened by a session leader with no controlling terminal: it becomes one.
+    tty = open(slaveName.c_str(), O_RDWR);
+    if (tty < 0) _exit(126);
+    ioctl(tty, TIOCSCTTY, 0);
+  }
+  dup2(tty, 0);
+  dup2(streams == Streams::kTerminal ? tty : out[1], 1);
+  dup2(streams == Streams::kTerminal ? tty : streams == Streams::kOnePipe ? out[1] : err[1], 2);
+}
+
+// Before the fork: the pipes streams asks for, in the parent the read ends
+// kept after it.
+bool OpenStreams(Streams streams, int out[2], int err[2], std::string& error) {
+  return streams == Streams::kTerminal || OpenPipes(out, err, error);
+}
+
+void KeepStreams(Streams streams, int out[2], int err[2], OutputPipes& pipes) {
+  if (streams == Streams::kTerminal) return;
+  KeepReadEnds(out, err, pipes);
+  if (streams == Streams::kOnePipe) {
+    close(pipes.err);
+    pipes.err = -1;
+  }
+}
+
+}  // namespace
+
+pid_t StartOnTerminal(const std::string& slaveName, const ExecPlan& plan, Streams streams, OutputPipes& pipes,
                       std::string& error) {
   int out[2] = {-1, -1};
   int err[2] = {-1, -1};
-  if (pipes != nullptr && !OpenPipes(out, err, error)) return -1;
+  if (!OpenStreams(streams, out, err, error)) return -1;
   pid_t pid = Fork(out, err, error);
   if (pid == 0) {
-    setsid();
-    // Opened by a session leader with no controlling terminal: it becomes one.
-    int tty = open(slaveName.c_str(), O_RDWR);
-    if (tty < 0) _exit(126);
-    ioctl(tty, TIOCSCTTY, 0);
-    dup2(tty, 0);
-    dup2(pipes != nullptr ? out[1] : tty, 1);
-    dup2(pipes != nullptr ? err[1] : tty, 2);
+    TakeTerminal(slaveName, streams, out, err);
     PrepareChild();
     ExecOrDie(plan);
   }
-  if (pid > 0 && pipes != nullptr) KeepReadEnds(out, err, *pipes);
+  if (pid > 0) KeepStreams(streams, out, err, pipes);
+  return pid;
+}
+
+pid_t CallOnTerminal(const std::string& slaveName, const Settings& settings, const std::function<int()>& body,
+                     Streams streams, OutputPipes& pipes, std::string& error) {
+  int out[2] = {-1, -1};
+  int err[2] = {-1, -1};
+  if (!OpenStreams(streams, out, err, error)) return -1;
+  pid_t pid = Fork(out, err, error);
+  if (pid == 0) {
+    TakeTerminal(slaveName, streams, out, err);
+    ClosePipes(out, err);
+    CleanEnvironment();
+    for (const auto& [name, value] : settings) setenv(name.c_str(), value.c_str(), 1);
+    int code = 121;
+    try {
+      code = body();
+    } catch (...) {
+      code = 121;
+    }
+    std::fflush(nullptr);
+    _exit(code);
+  }
+  if (pid > 0) KeepStreams(streams, out, err, pipes);
   return pid;
 }
 

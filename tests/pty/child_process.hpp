@@ -60,23 +60,36 @@ bool OpenPty(int rows, int cols, Pty& pty);
 // The size on the terminal; the kernel sends SIGWINCH to its foreground.
 void SetSize(int master, int rows, int cols);
 
+// Where a child's standard output and error go: to its terminal, to two
+// pipes, or both to one pipe, in the order written.
+enum class Streams { kTerminal, kPipes, kOnePipe };
+
 // The read ends of a child's standard output and error, non-blocking; -1
-// when the child writes them to its terminal.
+// where the child writes to its terminal (or, for err, to the out pipe).
 struct OutputPipes {
   int out = -1;
   int err = -1;
 };
 
 // Starts plan's program as a session leader whose controlling terminal is the
-// terminal named slaveName: standard input on it, standard output and error on
-// it too or, with pipes given, on two new pipes. The child has the signal
-// state of a fresh shell's child, no core file and no other descriptors.
-// Returns the child's pid, or -1 with error saying which call failed.
-pid_t StartOnTerminal(const std::string& slaveName, const ExecPlan& plan, OutputPipes* pipes,
+// terminal named slaveName, standard input on it and its output as streams
+// says. The child has the signal state of a fresh shell's child, no core file
+// and no other descriptors. Returns the child's pid, or -1 with error saying
+// which call failed.
+pid_t StartOnTerminal(const std::string& slaveName, const ExecPlan& plan, Streams streams, OutputPipes& pipes,
                       std::string& error);
 // The same with no controlling terminal at all: standard input /dev/null,
 // standard output and error on two new pipes.
 pid_t StartWithoutTerminal(const ExecPlan& plan, OutputPipes& pipes, std::string& error);
+
+// Runs body in a forked child instead of a program: a session leader on the
+// terminal named slaveName (none when it is empty: standard input
+// /dev/null), its output as streams says, its environment cleaned and
+// settings set in it. The child ends with body's result (121 when body
+// throws) after flushing its C streams; it keeps this process's signal
+// state and descriptors, as code under test would find them.
+pid_t CallOnTerminal(const std::string& slaveName, const Settings& settings, const std::function<int()>& body,
+                     Streams streams, OutputPipes& pipes, std::string& error);
 
 // True when any of fds (negative ones left out) can be read within waitMs.
 bool WaitReadable(std::initializer_list<int> fds, int waitMs);

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace e2e {
+namespace ptyterm {
 
 class ColourFormFix {
  public:
@@ -29,4 +29,4 @@ class ColourFormFix {
   std::string sequence_;
 };
 
-}  // namespace e2e
+}  // namespace ptyterm

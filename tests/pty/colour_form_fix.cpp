@@ -1,9 +1,9 @@
 // A control sequence is held from its ESC [ to its final byte, then passed on
 // with every 38:2:: and 48:2:: made 38:2: and 48:2:; everything else passes
 // unchanged and at once.
-#include "support/colour_form_fix.hpp"
+#include "pty/colour_form_fix.hpp"
 
-namespace e2e {
+namespace ptyterm {
 
 namespace {
 
@@ -71,4 +71,4 @@ std::string ColourFormFix::Take(std::string_view bytes, const Observer& observer
   return out;
 }
 
-}  // namespace e2e
+}  // namespace ptyterm
