@@ -317,7 +317,13 @@ bool Terminal::Start(const ChildFunction& function, std::string& error) {
   }
   const std::string locale = function.locale;
   const std::function<int()> body = function.body;
-  auto run = [&locale, &body] {
+  // The child keeps no end of this terminal's own: the emulator's side and
+  // the pipes of an earlier program are the parent's.
+  const int parentEnds[] = {master_, slave_, outPipe_, errPipe_};
+  auto run = [&locale, &body, &parentEnds] {
+    for (int fd : parentEnds) {
+      if (fd >= 0) close(fd);
+    }
     if (!locale.empty()) std::setlocale(LC_ALL, locale.c_str());
     return body();
   };

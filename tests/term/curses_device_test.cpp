@@ -21,14 +21,10 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <poll.h>
-#include <sys/ioctl.h>
-#include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include "kit/screen.hpp"
-#include "pty/child_process.hpp"
+#include "pty/terminal.hpp"
 
 namespace {
 
@@ -65,130 +61,70 @@ std::string Hex(kit::KeyCode key) {
   return text.data();
 }
 
-// A child process with a new pseudo-terminal as its controlling terminal.
+// A child process that runs body with a new pseudo-terminal as its
+// controlling terminal (or with none), on the emulated terminal every
+// end-to-end test uses: its standard output and error are the report.
 class PtyChild {
  public:
-  PtyChild(const PtyOptions& options, const std::function<int()>& body) {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
-      ADD_FAILURE() << "no pseudo-terminal";
+  PtyChild(const PtyOptions& options, const std::function<int()>& body)
+      : terminal_(options.rows, options.cols), found_(terminal_.Modes()) {
+    if (!terminal_.OpenError().empty()) {
+      ADD_FAILURE() << terminal_.OpenError();
       return;
     }
-    std::string slaveName = ptsname(master_);
-    Resize(options.rows, options.cols);
-    tcgetattr(master_, &found_);
-    std::array<int, 2> pipeFds{};
-    if (pipe(pipeFds.data()) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(master_);
-      close(pipeFds[0]);
-      setsid();
-      if (options.controllingTerminal) {
-        int slave = open(slaveName.c_str(), O_RDWR);
-        ioctl(slave, TIOCSCTTY, 0);
-        dup2(slave, STDIN_FILENO);
-        close(slave);
-      } else {
-        int null = open("/dev/null", O_RDWR);
-        dup2(null, STDIN_FILENO);
-        close(null);
-      }
-      dup2(pipeFds[1], STDOUT_FILENO);
-      dup2(pipeFds[1], STDERR_FILENO);
-      close(pipeFds[1]);
-      // The same clean environment as every program the harness starts: no
-      // size, terminal description, locale or colour setting of the test's own.
-      ptyproc::CleanEnvironment();
-      setenv("TERM", options.term, 1);
-      std::setlocale(LC_ALL, options.locale);
-      int code = 120;
-      try {
-        code = body();
-      } catch (...) {
-        code = 121;
-      }
-      std::fflush(nullptr);
-      _exit(code);
-    }
-    close(pipeFds[1]);
-    report_ = pipeFds[0];
-    fcntl(master_, F_SETFL, O_NONBLOCK);
-    fcntl(report_, F_SETFL, O_NONBLOCK);
+    ptyterm::ChildFunction function;
+    function.body = body;
+    function.term = options.term;
+    function.locale = options.locale;
+    function.output = ptyterm::Output::kOnePipe;
+    function.controllingTerminal = options.controllingTerminal;
+    std::string error;
+    if (!terminal_.Start(function, error)) ADD_FAILURE() << error;
   }
-
-  ~PtyChild() {
-    if (pid_ > 0 && !exited_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (report_ >= 0) close(report_);
-    if (master_ >= 0) close(master_);
-  }
-
-  PtyChild(const PtyChild&) = delete;
-  PtyChild& operator=(const PtyChild&) = delete;
 
   // Every byte, in as few writes as the terminal takes (one, for up to a
   // few kilobytes), reading the child's output meanwhile.
   void Send(std::string_view bytes) {
-    const Clock::time_point deadline = Clock::now() + kPatience;
-    while (!bytes.empty() && Clock::now() < deadline) {
-      ssize_t n = write(master_, bytes.data(), bytes.size());
-      if (n > 0) {
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-      } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
-        ADD_FAILURE() << "writing keys failed: " << std::strerror(errno);
-        return;
-      } else {
-        Pump(5);
-      }
-    }
+    int error = terminal_.SendKeys(bytes);
+    if (error != 0 && error != ETIMEDOUT) ADD_FAILURE() << "writing keys failed: " << std::strerror(error);
   }
 
   // The kernel tells the terminal's foreground process of the change.
-  void Resize(int rows, int cols) {
-    winsize ws{};
-    ws.ws_row = static_cast<unsigned short>(rows);
-    ws.ws_col = static_cast<unsigned short>(cols);
-    ioctl(master_, TIOCSWINSZ, &ws);
-  }
+  void Resize(int rows, int cols) { terminal_.Resize(rows, cols); }
 
-  void Signal(int signal) { kill(pid_, signal); }
+  void Signal(int signal) { terminal_.SendSignal(signal); }
 
   bool WaitForOutput(std::string_view text) {
-    return WaitFor([&] { return output.find(text) != std::string::npos; });
+    return WaitFor([&] { return Output().find(text) != std::string::npos; });
   }
   bool WaitForReport(std::string_view line) {
     std::string wanted = std::string(line) + "\n";
-    return WaitFor([&] { return report.find(wanted) != std::string::npos; });
+    return WaitFor([&] { return Report().find(wanted) != std::string::npos; });
   }
   bool WaitForReportLines(std::size_t lines) {
-    return WaitFor([&] { return static_cast<std::size_t>(std::count(report.begin(), report.end(), '\n')) >= lines; });
-  }
-
-  // The child's wait status once it has ended (-1: it did not end in time).
-  int WaitExit() {
-    int status = -1;
-    bool done = WaitFor([&] {
-      if (waitpid(pid_, &status, WNOHANG) == pid_) exited_ = true;
-      return exited_;
+    return WaitFor([&] {
+      const std::string report = Report();
+      return static_cast<std::size_t>(std::count(report.begin(), report.end(), '\n')) >= lines;
     });
-    Pump(0);
-    if (!done) ADD_FAILURE() << "the child did not end; it reported:\n" << report;
-    return done ? status : -1;
   }
 
-  // The terminal's modes now, and as they were before the child started.
-  termios Modes() const {
-    termios now{};
-    tcgetattr(master_, &now);
-    return now;
+  // How the child ended, once it has (exit code -1: it did not end in time).
+  ptyterm::ExitStatus WaitExit() {
+    if (!terminal_.WaitExit(kPatience)) {
+      ADD_FAILURE() << "the child did not end; it reported:\n" << Report();
+      return {};
+    }
+    return *terminal_.Status();
   }
-  const termios& Found() const { return found_; }
+
+  // The terminal's modes now, and as they were before the child started,
+  // in the form of `stty -g`.
+  std::string Modes() const { return terminal_.Modes(); }
+  const std::string& Found() const { return found_; }
 
   // The output between two marks the child made, or from the start.
   std::string Between(std::string_view from, std::string_view to) const {
+    const std::string& output = Output();
     std::size_t begin = 0;
     if (!from.empty()) {
       std::string f = "{" + std::string(from) + "}";
@@ -202,56 +138,26 @@ class PtyChild {
     return output.substr(begin, end - begin);
   }
 
-  std::string output;  // every byte the child sent to the terminal
-  std::string report;  // what the child wrote on standard output and error
+  // Every byte the child sent to the terminal.
+  const std::string& Output() const { return terminal_.Written(); }
+  // What the child wrote on standard output and error since the start or
+  // the last ForgetReport.
+  std::string Report() const { return terminal_.Stdout().substr(reportFrom_); }
+  void ForgetReport() { reportFrom_ = terminal_.Stdout().size(); }
 
-  // Reads the child's output until done holds; false after kPatience.
+  // Reads the child's output until done holds; false after kPatience or
+  // once the child has ended without it.
   bool WaitFor(const std::function<bool()>& done) {
-    const Clock::time_point deadline = Clock::now() + kPatience;
-    while (!done()) {
-      if (Clock::now() > deadline) return false;
-      Pump(20);
-    }
-    return true;
+    return terminal_.WaitFor(done, kPatience) == ptyterm::Terminal::Wait::kHeld;
   }
 
  private:
-  void Pump(int timeoutMs) {
-    // By name: POSIX fixes pollfd's members, not their order.
-    std::array<pollfd, 2> fds{};
-    fds[0].fd = master_;
-    fds[1].fd = report_;
-    fds[0].events = fds[1].events = POLLIN;
-    if (poll(fds.data(), fds.size(), timeoutMs) <= 0) return;
-    std::array<char, 4096> buffer{};
-    for (;;) {
-      ssize_t n = read(master_, buffer.data(), buffer.size());
-      if (n <= 0) break;
-      output.append(buffer.data(), static_cast<std::size_t>(n));
-    }
-    for (;;) {
-      ssize_t n = read(report_, buffer.data(), buffer.size());
-      if (n <= 0) break;
-      report.append(buffer.data(), static_cast<std::size_t>(n));
-    }
-  }
-
-  int master_ = -1;
-  int report_ = -1;
-  pid_t pid_ = -1;
-  bool exited_ = false;
-  termios found_{};
+  ptyterm::Terminal terminal_;
+  std::string found_;
+  std::size_t reportFrom_ = 0;
 };
 
-void ExpectSameModes(const termios& found, const termios& now) {
-  EXPECT_EQ(found.c_iflag, now.c_iflag);
-  EXPECT_EQ(found.c_oflag, now.c_oflag);
-  EXPECT_EQ(found.c_cflag, now.c_cflag);
-  EXPECT_EQ(found.c_lflag, now.c_lflag);
-  EXPECT_EQ(0, std::memcmp(found.c_cc, now.c_cc, sizeof found.c_cc));
-}
-
-int ExitCode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+int ExitCode(const ptyterm::ExitStatus& status) { return status.code; }
 
 // xterm's meta-sends-escape mode: its setting saved and the mode set; the
 // saved setting put back.
@@ -349,12 +255,12 @@ TEST(CursesDevice, RefusesTerminalsItCannotUseWithTheKitsMessage) {
     SCOPED_TRACE(c.name);
     PtyChild child(c.options, OpenOrRefuse);
     EXPECT_EQ(c.exitCode, ExitCode(child.WaitExit()));
-    EXPECT_EQ(c.report, child.report);
+    EXPECT_EQ(c.report, child.Report());
     if (!c.report.empty()) {
       // Nothing of the refusal, and nothing of curses, reaches the terminal.
-      EXPECT_EQ("", child.output);
+      EXPECT_EQ("", child.Output());
     }
-    ExpectSameModes(child.Found(), child.Modes());
+    EXPECT_EQ(child.Found(), child.Modes());
   }
 }
 
@@ -393,8 +299,8 @@ TEST(CursesDevice, EveryWayOutPutsTheTerminalBackAsFound) {
     });
     int code = ExitCode(child.WaitExit());
     EXPECT_NE(99, code);
-    ExpectSameModes(child.Found(), child.Modes());
-    const std::string& out = child.output;
+    EXPECT_EQ(child.Found(), child.Modes());
+    const std::string& out = child.Output();
     std::size_t entered = out.find("\x1b[?1049h");
     std::size_t left = out.rfind("\x1b[?1049l");
     ASSERT_NE(std::string::npos, entered);
@@ -442,7 +348,7 @@ TEST(CursesDevice, AltIsAnEscPrefixOnlyWhileTheKitsScreenIsUp) {
   std::string again = child.Between("operator", "again");
   EXPECT_LT(again.find(kMetaEscapeSaveAndSet), again.find("line 19 of the log")) << Escaped(again);
   EXPECT_NE(std::string::npos, child.Between("again", "restored").find(kMetaEscapeBack));
-  EXPECT_EQ(std::string::npos, child.output.substr(child.output.find("{restored}")).find("\x1b[?1036"));
+  EXPECT_EQ(std::string::npos, child.Output().substr(child.Output().find("{restored}")).find("\x1b[?1036"));
 }
 
 TEST(CursesDevice, ShutdownOutputEndsWithTheConsoleText) {
@@ -459,8 +365,8 @@ TEST(CursesDevice, ShutdownOutputEndsWithTheConsoleText) {
   // Destroying the device after the shutdown sequence sends nothing more.
   // The text went out in the terminal's own modes: each LF as CR LF.
   const std::string_view console = "\r\r\n\r\n";
-  ASSERT_GE(child.output.size(), console.size());
-  EXPECT_EQ(console, child.output.substr(child.output.size() - console.size()));
+  ASSERT_GE(child.Output().size(), console.size());
+  EXPECT_EQ(console, child.Output().substr(child.Output().size() - console.size()));
 }
 
 TEST(CursesDevice, ACrashRestoresTheTerminalAndEndsByTheSameSignal) {
@@ -474,13 +380,13 @@ TEST(CursesDevice, ACrashRestoresTheTerminalAndEndsByTheSameSignal) {
       raise(signal);
       return 98;
     });
-    int status = child.WaitExit();
-    ASSERT_TRUE(WIFSIGNALED(status)) << "exit code " << ExitCode(status);
-    EXPECT_EQ(signal, WTERMSIG(status));
-    ExpectSameModes(child.Found(), child.Modes());
+    ptyterm::ExitStatus status = child.WaitExit();
+    ASSERT_NE(0, status.signal) << ptyterm::Describe(status);
+    EXPECT_EQ(signal, status.signal);
+    EXPECT_EQ(child.Found(), child.Modes());
     // After the last drawing: attributes reset, the whole screen the scroll
     // region, the cursor shown, and last the alternate screen left.
-    const std::string& out = child.output;
+    const std::string& out = child.Output();
     std::size_t drawn = out.rfind("line 18");
     ASSERT_NE(std::string::npos, drawn);
     std::string tail = out.substr(drawn);
@@ -561,9 +467,9 @@ TEST(CursesDevice, KeysComeRawFromTheTerminalThroughTheDecoder) {
   ASSERT_TRUE(child.WaitForReport("ready"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    child.report.clear();
+    child.ForgetReport();
     child.Send(c.bytes);
-    EXPECT_TRUE(child.WaitForReport(Hex(c.key))) << "reported: " << child.report;
+    EXPECT_TRUE(child.WaitForReport(Hex(c.key))) << "reported: " << child.Report();
   }
   child.Send("c");
   EXPECT_EQ(0, ExitCode(child.WaitExit()));
@@ -631,12 +537,12 @@ TEST(CursesDevice, KeysQueuedBehindBusyWorkNeverTurnIntoEsc) {
     SCOPED_TRACE(c.name);
     PtyChild child({}, ReportKeysBusily);
     ASSERT_TRUE(child.WaitForReport("ready"));
-    child.report.clear();
+    child.ForgetReport();
     child.Send(c.bytes);
     EXPECT_TRUE(child.WaitForReportLines(c.keys.size()));
     child.Send("c");
     EXPECT_EQ(0, ExitCode(child.WaitExit()));
-    EXPECT_EQ(Lines(c.keys) + "2E63\n", child.report);
+    EXPECT_EQ(Lines(c.keys) + "2E63\n", child.Report());
   }
 }
 
@@ -666,7 +572,7 @@ TEST(CursesDevice, AnEscIsAltWithALetterWithinTheDelayAndEscAfterIt) {
     bool seen = false;
     std::string got;
     for (int attempt = 0; attempt < 40 && inBand < 5 && !seen; ++attempt) {
-      child.report.clear();
+      child.ForgetReport();
       const Clock::time_point beforeEsc = Clock::now();
       child.Send("\x1b");
       const Clock::time_point afterEsc = Clock::now();
@@ -676,11 +582,11 @@ TEST(CursesDevice, AnEscIsAltWithALetterWithinTheDelayAndEscAfterIt) {
       const Clock::time_point afterLetter = Clock::now();
       // Either way the letter is in the last key reported.
       ASSERT_TRUE(child.WaitFor([&] {
-        return child.report.ends_with("2D00\n") || child.report.ends_with("2D78\n");
-      })) << child.report;
+        return child.Report().ends_with("2D00\n") || child.Report().ends_with("2D78\n");
+      })) << child.Report();
       if (beforeLetter - afterEsc < c.atLeast || afterLetter - beforeEsc > c.atMost) continue;
       ++inBand;
-      got = child.report;
+      got = child.Report();
       seen = got == c.keys;
     }
     if (inBand == 0) GTEST_SKIP() << "the machine is too busy to space two writes " << c.gap.count() << " ms apart";
@@ -757,8 +663,8 @@ TEST(CursesDevice, EachPresentIsOneWrite) {
     return 0;
   });
   EXPECT_EQ(0, ExitCode(child.WaitExit()));
-  if (child.report.find("-1") != std::string::npos) GTEST_SKIP() << "no write count from the kernel";
-  EXPECT_EQ("scrolled: 1\na cell on every row: 1\n\n", child.report);
+  if (child.Report().find("-1") != std::string::npos) GTEST_SKIP() << "no write count from the kernel";
+  EXPECT_EQ("scrolled: 1\na cell on every row: 1\n\n", child.Report());
 }
 
 TEST(CursesDevice, NoByteOfTheScreenReachesTheTerminalAsAControlCharacter) {
@@ -829,10 +735,10 @@ TEST(CursesDevice, ATooSmallTerminalShowsANoticeKeepsThePresentsAndDeliversKeys)
   child.Send("k");
   ASSERT_TRUE(child.WaitForReport(Hex(0x256B)));
   ASSERT_TRUE(child.WaitForReport("presented"));
-  std::size_t smallFrom = child.output.size();
+  std::size_t smallFrom = child.Output().size();
   child.Resize(30, 100);
   ASSERT_TRUE(child.WaitForOutput("line 518 of the log"));
-  EXPECT_GE(child.output.find("line 500 of the log"), smallFrom)
+  EXPECT_GE(child.Output().find("line 500 of the log"), smallFrom)
       << "a present was shown while the terminal was too small";
   child.Send("z");
   EXPECT_TRUE(child.WaitForReport(Hex(0x2C7A)));
