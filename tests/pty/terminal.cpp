@@ -152,8 +152,9 @@ std::string Describe(const TermCell& cell) {
 }
 
 std::string Describe(const CursorState& cursor) {
-  return "(" + std::to_string(cursor.row) + ", " + std::to_string(cursor.col) + ") " +
-         (cursor.visible ? "shown" : "hidden");
+  std::ostringstream out;
+  out << "(" << cursor.row << ", " << cursor.col << ") " << (cursor.visible ? "shown" : "hidden");
+  return out.str();
 }
 
 std::string Describe(const CursorShape& shape) {
@@ -459,7 +460,10 @@ bool Terminal::ReadOutput(int waitMs) {
   std::string bytes;
   int master = master_;
   any |= ptyproc::ReadInto(master, bytes);
-  if (!bytes.empty()) Feed(bytes.data(), bytes.size());
+  if (!bytes.empty()) {
+    lastOutput_ = Clock::now();
+    Feed(bytes.data(), bytes.size());
+  }
   any |= ptyproc::ReadInto(outPipe_, stdout_);
   any |= ptyproc::ReadInto(errPipe_, stderr_);
   return any;
@@ -505,7 +509,6 @@ void Terminal::Feed(const char* data, std::size_t length) {
   auto give = [this](std::size_t from, std::size_t to) {
     if (to > from) {
       written_.append(held_, from, to - from);
-      lastOutput_ = Clock::now();
       TrackModes(held_.data() + from, to - from);
     }
     const std::string bytes = colourFix_.Take(std::string_view(held_).substr(from, to - from),
