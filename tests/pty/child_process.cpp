@@ -190,23 +190,11 @@ void KeepStreams(Streams streams, int out[2], int err[2], OutputPipes& pipes) {
 
 }  // namespace
 
-pid_t StartOnTerminal(const std::string& slaveName, const ExecPlan& plan, Streams streams, OutputPipes& pipes,
-                      std::string& error) {
-  int out[2] = {-1, -1};
-  int err[2] = {-1, -1};
-  if (!OpenStreams(streams, out, err, error)) return -1;
-  pid_t pid = Fork(out, err, error);
-  if (pid == 0) {
-    TakeTerminal(slaveName, streams, out, err);
-    PrepareChild();
-    ExecOrDie(plan);
-  }
-  if (pid > 0) KeepStreams(streams, out, err, pipes);
-  return pid;
-}
+namespace {
 
-pid_t CallOnTerminal(const std::string& slaveName, const Settings& settings, const std::function<int()>& body,
-                     Streams streams, OutputPipes& pipes, std::string& error) {
+// Forks with the streams asked for: in the child (0 returned) the terminal
+// and the streams are already taken, in the parent the read ends kept.
+pid_t ForkOnTerminal(const std::string& slaveName, Streams streams, OutputPipes& pipes, std::string& error) {
   int out[2] = {-1, -1};
   int err[2] = {-1, -1};
   if (!OpenStreams(streams, out, err, error)) return -1;
@@ -214,6 +202,28 @@ pid_t CallOnTerminal(const std::string& slaveName, const Settings& settings, con
   if (pid == 0) {
     TakeTerminal(slaveName, streams, out, err);
     ClosePipes(out, err);
+  } else if (pid > 0) {
+    KeepStreams(streams, out, err, pipes);
+  }
+  return pid;
+}
+
+}  // namespace
+
+pid_t StartOnTerminal(const std::string& slaveName, const ExecPlan& plan, Streams streams, OutputPipes& pipes,
+                      std::string& error) {
+  pid_t pid = ForkOnTerminal(slaveName, streams, pipes, error);
+  if (pid == 0) {
+    PrepareChild();
+    ExecOrDie(plan);
+  }
+  return pid;
+}
+
+pid_t CallOnTerminal(const std::string& slaveName, const Settings& settings, const std::function<int()>& body,
+                     Streams streams, OutputPipes& pipes, std::string& error) {
+  pid_t pid = ForkOnTerminal(slaveName, streams, pipes, error);
+  if (pid == 0) {
     CleanEnvironment();
     for (const auto& [name, value] : settings) setenv(name.c_str(), value.c_str(), 1);
     int code = 121;
@@ -225,7 +235,6 @@ pid_t CallOnTerminal(const std::string& slaveName, const Settings& settings, con
     std::fflush(nullptr);
     _exit(code);
   }
-  if (pid > 0) KeepStreams(streams, out, err, pipes);
   return pid;
 }
 
