@@ -20,6 +20,8 @@
 #include <cstring>
 #include <sstream>
 
+#include "pty/utf8.hpp"
+
 namespace ptyterm {
 namespace {
 
@@ -64,26 +66,7 @@ ptyproc::Streams StreamsFor(Output output) {
   return ptyproc::Streams::kTerminal;
 }
 
-std::string Utf8(char32_t codePoint) {
-  std::string out;
-  auto cp = static_cast<std::uint32_t>(codePoint);
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-  return out;
-}
+using ptyproc::Utf8;
 
 const char* SignalName(int signal) {
   const char* name = sigabbrev_np(signal);
