@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <stdlib.h>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,21 @@ TermCell Plain(std::string text) {
   TermCell cell;
   cell.text = std::move(text);
   return cell;
+}
+
+// Runs each case's script in the shell on a terminal of its own, to its end,
+// and checks what read takes from the terminal and the exit status against
+// the case's expected value.
+template <typename Case, std::size_t N, typename Read>
+void ExpectEachScriptLeaves(const Case (&cases)[N], Read read) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyTerminal term(25, 80);
+    term.Start(Shell(std::string(c.script)));
+    ExitStatus status;
+    ASSERT_TRUE(term.WaitExit(status));
+    EXPECT_EQ(read(term, status), c.expected);
+  }
 }
 
 TEST(PtyTerminal, CellsCarryTheColoursAndAttributesWritten) {
@@ -104,14 +120,7 @@ TEST(PtyTerminal, CursorPositionAndVisibilityFollowTheProgram) {
       {"hidden and shown again", "printf '\\033[2;3H\\033[?25l\\033[?25h'", {1, 2, true}},
       {"after text", "printf 'abc\\n\\n12'", {2, 2, true}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    PtyTerminal term(25, 80);
-    term.Start(Shell(std::string(c.script)));
-    ExitStatus status;
-    ASSERT_TRUE(term.WaitExit(status));
-    EXPECT_EQ(term.Cursor(), c.expected);
-  }
+  ExpectEachScriptLeaves(cases, [](const PtyTerminal& term, const ExitStatus&) { return term.Cursor(); });
 }
 
 TEST(PtyTerminal, CursorShapeFollowsTheProgram) {
@@ -130,14 +139,7 @@ TEST(PtyTerminal, CursorShapeFollowsTheProgram) {
       {"blinking off by mode 12", "printf '\\033[3 q\\033[?25;12l'", {Form::kUnderline, false}},
       {"kept across the alternate screen", "printf '\\033[?1049h\\033[4 q\\033[?1049l'", {Form::kUnderline, false}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    PtyTerminal term(25, 80);
-    term.Start(Shell(std::string(c.script)));
-    ExitStatus status;
-    ASSERT_TRUE(term.WaitExit(status));
-    EXPECT_EQ(term.Shape(), c.expected);
-  }
+  ExpectEachScriptLeaves(cases, [](const PtyTerminal& term, const ExitStatus&) { return term.Shape(); });
 }
 
 TEST(PtyTerminal, AlternateScreenKeepsTheOperatorsScreenUnderneath) {
@@ -207,14 +209,7 @@ TEST(PtyTerminal, ExitStatusIsTheProgramsOwn) {
       {"ended by SIGTERM", "kill -TERM $$", ExitStatus::Killed(SIGTERM)},
       {"ended by SIGSEGV", "kill -SEGV $$", ExitStatus::Killed(SIGSEGV)},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    PtyTerminal term(25, 80);
-    term.Start(Shell(std::string(c.script)));
-    ExitStatus status;
-    ASSERT_TRUE(term.WaitExit(status));
-    EXPECT_EQ(status, c.expected);
-  }
+  ExpectEachScriptLeaves(cases, [](const PtyTerminal&, const ExitStatus& status) { return status; });
 }
 
 TEST(PtyTerminal, SignalsGoToTheProgramItself) {
