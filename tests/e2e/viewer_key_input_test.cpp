@@ -22,26 +22,44 @@ namespace {
 using testing_support::NumberedRecords;
 using testing_support::TempLog;
 
-using ViewerKeyInput = ViewerTest;
-
 using windows::kHelpPrompt;
 
 bool HelpOpen(const PtyTerminal& term) { return term.Text(18, 24, 54) == kHelpPrompt; }
 
-// The run ends with exit code 0 and every key sent was the viewer's:
-// nothing is left over for the shell, whose screen, modes and way of
-// sending Alt are back. (The cursor's visibility after an ending is checked
-// where endings are the subject, with no scrolling before them.)
-void ExpectEndedCleanly(PtyTerminal& term, const Snapshot& before, const std::string& modes) {
-  ExitStatus status;
-  ASSERT_TRUE(term.WaitExit(status));
-  EXPECT_EQ(status, ExitStatus::Exited(0));
-  EXPECT_EQ(term.UnreadInput(), 0u) << "keys left over for the shell";
-  EXPECT_FALSE(term.AltScreen());
-  EXPECT_EQ(CellDiff(before, term.Snap()), "") << term.Picture();
-  EXPECT_EQ(term.Modes(), modes);
-  EXPECT_EQ(term.MetaSendsEscape(), term.MetaSendsEscapeAtStart()) << "Alt is not sent as before";
-}
+// The viewer on a log of 100 numbered records, started on a terminal whose
+// screen and modes are noted first, and the check of how the run ended.
+class ViewerKeyInput : public ViewerTest {
+ protected:
+  // Notes the operator's screen and modes, then starts the viewer and waits
+  // for the newest lines.
+  testing::AssertionResult Start(PtyTerminal& term) {
+    before_ = term.Snap();
+    modes_ = term.Modes();
+    return StartViewer(term, ViewerLaunch({log_.Path()}), ViewOf(lines_, 99));
+  }
+
+  // The run ends with exit code 0 and every key sent was the viewer's:
+  // nothing is left over for the shell, whose screen, modes and way of
+  // sending Alt are back. (The cursor's visibility after an ending is checked
+  // where endings are the subject, with no scrolling before them.)
+  void ExpectEndedCleanly(PtyTerminal& term) {
+    ExitStatus status;
+    ASSERT_TRUE(term.WaitExit(status));
+    EXPECT_EQ(status, ExitStatus::Exited(0));
+    EXPECT_EQ(term.UnreadInput(), 0u) << "keys left over for the shell";
+    EXPECT_FALSE(term.AltScreen());
+    EXPECT_EQ(CellDiff(before_, term.Snap()), "") << term.Picture();
+    EXPECT_EQ(term.Modes(), modes_);
+    EXPECT_EQ(term.MetaSendsEscape(), term.MetaSendsEscapeAtStart()) << "Alt is not sent as before";
+  }
+
+  const TempLog log_{NumberedRecords(0, 100)};
+  const std::vector<std::string> lines_ = NumberedLines(0, 100);
+
+ private:
+  Snapshot before_;
+  std::string modes_;
+};
 
 TEST_F(ViewerKeyInput, KeysWrittenWhileTheViewerIsBusyAreEachKeptAndNoneEndsTheRun) {
   struct Case {
@@ -59,21 +77,17 @@ TEST_F(ViewerKeyInput, KeysWrittenWhileTheViewerIsBusyAreEachKeptAndNoneEndsTheR
     c.bytes += "qwe\x1b[B";
     cases.push_back(c);
   }
-  TempLog log(NumberedRecords(0, 100));
-  const std::vector<std::string> lines = NumberedLines(0, 100);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PtyTerminal term(25, 80);
-    const Snapshot before = term.Snap();
-    const std::string modes = term.Modes();
-    ASSERT_TRUE(StartViewer(term, ViewerLaunch({log.Path()}), ViewOf(lines, 99)));
+    ASSERT_TRUE(Start(term));
     term.SendKeys(c.bytes);
-    ASSERT_TRUE(WaitForView(term, ViewOf(lines, c.top), "the view after every key"));
+    ASSERT_TRUE(WaitForView(term, ViewOf(lines_, c.top), "the view after every key"));
     // Up shows that the viewer still takes keys, and that none was left half read.
     term.SendKeys("\x1b[A");
-    ASSERT_TRUE(WaitForView(term, ViewOf(lines, c.top + 1), "one line up"));
+    ASSERT_TRUE(WaitForView(term, ViewOf(lines_, c.top + 1), "one line up"));
     term.SendKeys("\x1b");
-    ExpectEndedCleanly(term, before, modes);
+    ExpectEndedCleanly(term);
   }
 }
 
@@ -94,14 +108,10 @@ TEST_F(ViewerKeyInput, TwoEscsCloseHelpAndThenEndTheRun) {
        {{milliseconds(0), "\x1bh"}, {milliseconds(200), "\x1b"}, {milliseconds(100), "\x1b"}}},
       {"both Escs in one write to the open Help", true, {{milliseconds(0), "\x1b\x1b"}}},
   };
-  TempLog log(NumberedRecords(0, 100));
-  const std::vector<std::string> lines = NumberedLines(0, 100);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PtyTerminal term(25, 80);
-    const Snapshot before = term.Snap();
-    const std::string modes = term.Modes();
-    ASSERT_TRUE(StartViewer(term, ViewerLaunch({log.Path()}), ViewOf(lines, 99)));
+    ASSERT_TRUE(Start(term));
     if (c.waitForHelp) {
       term.SendKeys("\x1bOP");
       ASSERT_TRUE(term.WaitFor("Help open", [&] { return HelpOpen(term); }));
@@ -110,7 +120,7 @@ TEST_F(ViewerKeyInput, TwoEscsCloseHelpAndThenEndTheRun) {
       std::this_thread::sleep_for(write.after);
       term.SendKeys(write.bytes);
     }
-    ExpectEndedCleanly(term, before, modes);
+    ExpectEndedCleanly(term);
   }
 }
 
@@ -123,31 +133,27 @@ TEST_F(ViewerKeyInput, AltKeysWorkInAStockXtermAndItsOwnSettingComesBack) {
       {"a stock xterm, which sends Alt as the meta bit", ""},
       {"an xterm already sending Alt as an ESC prefix", "\x1b[?1036h"},
   };
-  TempLog log(NumberedRecords(0, 100));
-  const std::vector<std::string> lines = NumberedLines(0, 100);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PtyTerminal term(25, 80);
     if (!c.setting.empty()) term.WriteAsOperator(c.setting);
-    const Snapshot before = term.Snap();
-    const std::string modes = term.Modes();
-    ASSERT_TRUE(StartViewer(term, ViewerLaunch({log.Path()}), ViewOf(lines, 99)));
+    ASSERT_TRUE(Start(term));
     EXPECT_TRUE(term.MetaSendsEscape());
 
     term.SendKeys(term.AltKey('f'));
     ASSERT_TRUE(term.WaitFor("the search window", [&] { return term.FindRow(" KeyWord Search ") >= 0; }));
     term.SendKeys("record 000050\r");
-    ASSERT_TRUE(WaitForView(term, ViewOf(lines, 59), "line 50 found on the middle row"));
+    ASSERT_TRUE(WaitForView(term, ViewOf(lines_, 59), "line 50 found on the middle row"));
     term.SendKeys(term.AltKey('h'));
     ASSERT_TRUE(term.WaitFor("Help open", [&] { return HelpOpen(term); }));
     term.SendKeys(" ");
-    ASSERT_TRUE(WaitForView(term, ViewOf(lines, 59), "Help closed"));
+    ASSERT_TRUE(WaitForView(term, ViewOf(lines_, 59), "Help closed"));
     term.SendKeys(term.AltKey('a'));
     ASSERT_TRUE(term.WaitFor("About open", [&] { return term.FindRow("Press any key to exit from this screen") >= 0; }));
     term.SendKeys(" ");
-    ASSERT_TRUE(WaitForView(term, ViewOf(lines, 59), "About closed"));
+    ASSERT_TRUE(WaitForView(term, ViewOf(lines_, 59), "About closed"));
     term.SendKeys(term.AltKey('x'));
-    ExpectEndedCleanly(term, before, modes);
+    ExpectEndedCleanly(term);
     EXPECT_EQ(term.MetaSendsEscape(), !c.setting.empty());
   }
 }
