@@ -24,8 +24,6 @@ using testing_support::NumberedRecords;
 using testing_support::TempLog;
 using Form = CursorShape::Form;
 
-using ViewerCursor = ViewerTest;
-
 // Where the viewer's 80 x 25 screen stands in the terminal.
 struct Place {
   int top = 0;
@@ -51,9 +49,23 @@ bool HelpShown(const PtyTerminal& term) {
   return term.Text(at.top + 18, at.left + 24, at.left + 54) == "Press any key to exit from help";
 }
 
+// The viewer on a log of 100 numbered records, on a terminal of a given type.
+class ViewerCursor : public ViewerTest {
+ protected:
+  void Start(PtyTerminal& term, const std::string& type = Launch{}.term) {
+    Launch launch = ViewerLaunch({log_.Path()});
+    launch.term = type;
+    term.Start(launch);
+  }
+  testing::AssertionResult WaitForFirstView(PtyTerminal& term) {
+    return term.WaitFor("the first view", [&] { return TopRowShows(term, lines_[99]); });
+  }
+
+  const TempLog log_{NumberedRecords(0, 100)};
+  const std::vector<std::string> lines_ = NumberedLines(0, 100);
+};
+
 TEST_F(ViewerCursor, WhereItCannotBeHiddenItIsParkedOnTheBottomRightCellAfterEveryUpdate) {
-  TempLog log(NumberedRecords(0, 100));
-  const std::vector<std::string> lines = NumberedLines(0, 100);
   struct Case {
     std::string_view name;
     std::string term;
@@ -75,7 +87,7 @@ TEST_F(ViewerCursor, WhereItCannotBeHiddenItIsParkedOnTheBottomRightCellAfterEve
     std::function<bool(const PtyTerminal&)> shows;
     int fieldCol = -1;  // the cursor stands in the search field, at this column
   };
-  auto top = [&](int line) { return [&, line](const PtyTerminal& t) { return TopRowShows(t, lines[static_cast<std::size_t>(line)]); }; };
+  auto top = [&](int line) { return [&, line](const PtyTerminal& t) { return TopRowShows(t, lines_[static_cast<std::size_t>(line)]); }; };
   const Step steps[] = {
       {"the first view", "", top(99)},
       {"Down", "\x1b[B", top(98)},
@@ -83,18 +95,16 @@ TEST_F(ViewerCursor, WhereItCannotBeHiddenItIsParkedOnTheBottomRightCellAfterEve
       {"Up", "\x1b[A", top(81)},
       {"End", "\x1b[F", top(18)},
       {"Help", "\x1bOP", HelpShown},
-      {"a key closing Help", "\x1b[B", [&](const PtyTerminal& t) { return !HelpShown(t) && TopRowShows(t, lines[18]); }},
+      {"a key closing Help", "\x1b[B", [&](const PtyTerminal& t) { return !HelpShown(t) && TopRowShows(t, lines_[18]); }},
       {"the search field", "\x1b" "f", [](const PtyTerminal& t) { return SearchFieldShows(t, ""); }, 29},
       {"a character in the field", "R", [](const PtyTerminal& t) { return SearchFieldShows(t, "R"); }, 30},
-      {"the search abandoned", "\x1b", [&](const PtyTerminal& t) { return !SearchFieldShows(t, "R") && TopRowShows(t, lines[18]); }},
+      {"the search abandoned", "\x1b", [&](const PtyTerminal& t) { return !SearchFieldShows(t, "R") && TopRowShows(t, lines_[18]); }},
       {"Home", "\x1b[H", top(99)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PtyTerminal term(c.rows, c.cols);
-    Launch launch = ViewerLaunch({log.Path()});
-    launch.term = c.term;
-    term.Start(launch);
+    Start(term, c.term);
     const Place at = CentredIn(term);
     for (const Step& step : steps) {
       SCOPED_TRACE(step.name);
@@ -116,11 +126,12 @@ TEST_F(ViewerCursor, WhereItCannotBeHiddenItIsParkedOnTheBottomRightCellAfterEve
   }
 }
 
-// Esc abandons the search: waits until the field is gone and the cursor hidden.
-testing::AssertionResult AbandonSearch(PtyTerminal& term) {
+// Esc abandons the search: waits until the field holding typed is gone and
+// the cursor hidden.
+testing::AssertionResult AbandonSearch(PtyTerminal& term, const std::string& typed = "") {
   term.SendKeys("\x1b");
   return term.WaitFor("the field closed, the cursor hidden",
-                      [&] { return !SearchFieldShows(term, "") && !term.Cursor().visible; });
+                      [&] { return !SearchFieldShows(term, typed) && !term.Cursor().visible; });
 }
 
 // The shape follows just after the cursor is shown: it is awaited.
@@ -139,8 +150,6 @@ testing::AssertionResult OpenSearchField(PtyTerminal& term) {
 }
 
 TEST_F(ViewerCursor, TheSearchFieldsCursorIsABlinkingUnderlineWhereTheTerminalCanSetTheShape) {
-  TempLog log(NumberedRecords(0, 100));
-  const std::vector<std::string> lines = NumberedLines(0, 100);
   struct Case {
     std::string_view name;
     std::string term;
@@ -155,10 +164,8 @@ TEST_F(ViewerCursor, TheSearchFieldsCursorIsABlinkingUnderlineWhereTheTerminalCa
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PtyTerminal term(25, 80);
-    Launch launch = ViewerLaunch({log.Path()});
-    launch.term = c.term;
-    term.Start(launch);
-    ASSERT_TRUE(term.WaitFor("the first view", [&] { return TopRowShows(term, lines[99]); }));
+    Start(term, c.term);
+    ASSERT_TRUE(WaitForFirstView(term));
     EXPECT_EQ(term.Shape(), (CursorShape{Form::kBlock, true})) << "the shape before the field";
 
     ASSERT_TRUE(OpenSearchField(term));
@@ -167,10 +174,7 @@ TEST_F(ViewerCursor, TheSearchFieldsCursorIsABlinkingUnderlineWhereTheTerminalCa
     ASSERT_TRUE(term.WaitFor("three characters typed", [&] { return SearchFieldShows(term, "Rec"); }));
     EXPECT_EQ(term.Shape(), c.inField);
 
-    term.SendKeys("\x1b");
-    ASSERT_TRUE(term.WaitFor("the field closed, the cursor hidden", [&] {
-      return !SearchFieldShows(term, "Rec") && !term.Cursor().visible;
-    }));
+    ASSERT_TRUE(AbandonSearch(term, "Rec"));
     EXPECT_EQ(term.Shape(), c.afterField) << "the shape once the field has closed";
     ASSERT_TRUE(OpenSearchField(term));
     EXPECT_TRUE(WaitForShape(term, c.inField, "the shape in the field a second time"));
@@ -181,8 +185,6 @@ TEST_F(ViewerCursor, TheSearchFieldsCursorIsABlinkingUnderlineWhereTheTerminalCa
 }
 
 TEST_F(ViewerCursor, EveryEndingWithTheSearchFieldOpenPutsBackTheTerminalsOwnShape) {
-  TempLog log(NumberedRecords(0, 100));
-  const std::vector<std::string> lines = NumberedLines(0, 100);
   struct Case {
     std::string_view name;
     int signal;  // 0: Esc abandons the search, Esc again ends the viewer
@@ -198,8 +200,8 @@ TEST_F(ViewerCursor, EveryEndingWithTheSearchFieldOpenPutsBackTheTerminalsOwnSha
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PtyTerminal term(25, 80);
-    term.Start(ViewerLaunch({log.Path()}));
-    ASSERT_TRUE(term.WaitFor("the first view", [&] { return TopRowShows(term, lines[99]); }));
+    Start(term);
+    ASSERT_TRUE(WaitForFirstView(term));
     ASSERT_TRUE(OpenSearchField(term));
     ASSERT_TRUE(WaitForShape(term, CursorShape{Form::kUnderline, true}, "the underline in the field"));
     if (c.signal == 0) {
