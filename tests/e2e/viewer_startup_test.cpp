@@ -69,6 +69,62 @@ std::string TrimmedRight(std::string text) {
   return text;
 }
 
+// Starts launch on term and waits for it to end; the exit status is then
+// checked against want (a wrong one fails the test, which carries on).
+testing::AssertionResult RunToEnd(PtyTerminal& term, const Launch& launch, const ExitStatus& want) {
+  term.Start(launch);
+  ExitStatus status;
+  testing::AssertionResult ended = term.WaitExit(status);
+  if (ended) {
+    EXPECT_EQ(status, want);
+  }
+  return ended;
+}
+
+// The messages of a log that cannot be opened, written from the start of
+// the given row of the terminal, the path shown as shownPath; the cursor
+// then stands at the start of the row below them.
+void ExpectOpenFailureAt(const PtyTerminal& term, int row, const std::string& shownPath) {
+  const std::string first = "Unable to open " + shownPath + " file";
+  ASSERT_LE(first.size(), 80u) << "the temporary directory's path is too long for one row";
+  EXPECT_EQ(TrimmedRight(term.Text(row)), first) << term.Picture();
+  EXPECT_EQ(TrimmedRight(term.Text(row + 1)), "");
+  EXPECT_EQ(TrimmedRight(term.Text(row + 2)), "SHARE.EXE must be loaded to run Korvane on a network!");
+  EXPECT_EQ(term.Cursor(), (CursorState{row + 3, 0, true}));
+}
+
+// launch (a log that cannot be opened) with its standard output on the
+// terminal, after the operator's shell: the shell's lines stay, the messages
+// follow them, and no bell or mode is left behind.
+void ExpectOpenFailureOnTheTerminal(Launch launch, const std::string& shownPath) {
+  PtyTerminal term(25, 80);
+  ShellBefore(term);
+  const std::string modes = term.Modes();
+  launch.output = Output::kTerminal;
+  ASSERT_TRUE(RunToEnd(term, launch, ExitStatus::Exited(1)));
+  EXPECT_FALSE(term.AltScreen());
+  EXPECT_EQ(TrimmedRight(term.Text(0)), "OPERATOR LINE 1") << term.Picture();
+  EXPECT_EQ(TrimmedRight(term.Text(1)), "OPERATOR LINE 2");
+  EXPECT_EQ(TrimmedRight(term.Text(2)), "$ korvane CALLER");
+  ExpectOpenFailureAt(term, 3, shownPath);
+  EXPECT_EQ(term.Bells(), 0);
+  EXPECT_EQ(term.Modes(), modes);
+}
+
+// launch (a log that cannot be opened) with its standard output on a pipe,
+// after the operator's shell: the messages name path byte for byte and the
+// terminal is left as it was found.
+void ExpectOpenFailureOnAPipe(const Launch& launch, const std::string& path) {
+  PtyTerminal term(25, 80);
+  ShellBefore(term);
+  const Snapshot before = term.Snap();
+  const std::string modes = term.Modes();
+  ASSERT_TRUE(RunToEnd(term, launch, ExitStatus::Exited(1)));
+  EXPECT_EQ(Escaped(term.Stdout()), Escaped(OpenFailure(path)));
+  EXPECT_EQ(term.Stderr(), "");
+  ExpectTerminalAsFound(term, before, modes);
+}
+
 TEST_F(ViewerStartUp, NoArgumentWritesTheUsageText) {
   {
     SCOPED_TRACE("standard output on the terminal: a cleared screen, the text from its top-left corner");
@@ -76,10 +132,7 @@ TEST_F(ViewerStartUp, NoArgumentWritesTheUsageText) {
     ShellBefore(term);
     Launch launch = ViewerLaunch({});
     launch.output = Output::kTerminal;
-    term.Start(launch);
-    ExitStatus status;
-    ASSERT_TRUE(term.WaitExit(status));
-    EXPECT_EQ(status, ExitStatus::Exited(10));
+    ASSERT_TRUE(RunToEnd(term, launch, ExitStatus::Exited(10)));
     EXPECT_FALSE(term.AltScreen());
     for (std::size_t i = 0; i < kUsageLines.size(); ++i) {
       SCOPED_TRACE("usage line " + std::to_string(i + 1));
@@ -101,10 +154,7 @@ TEST_F(ViewerStartUp, NoArgumentWritesTheUsageText) {
     ShellBefore(term);
     const Snapshot before = term.Snap();
     const std::string modes = term.Modes();
-    term.Start(ViewerLaunch({}));
-    ExitStatus status;
-    ASSERT_TRUE(term.WaitExit(status));
-    EXPECT_EQ(status, ExitStatus::Exited(10));
+    ASSERT_TRUE(RunToEnd(term, ViewerLaunch({}), ExitStatus::Exited(10)));
     std::string expected;
     for (std::size_t i = 0; i < kUsageLines.size(); ++i) {
       if (i == kCreditLine) {
@@ -186,42 +236,15 @@ TEST_F(ViewerStartUp, LogThatCannotBeOpenedGivesTheOperatorsScreenBack) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PtyTerminal term(25, 80);
-    ShellBefore(term);
-    const Snapshot before = term.Snap();
-    const std::string modes = term.Modes();
-    term.Start(WithPrefix(c.prefix, {c.path}));
-    ExitStatus status;
-    ASSERT_TRUE(term.WaitExit(status));
-    EXPECT_EQ(status, ExitStatus::Exited(1));
-    EXPECT_EQ(Escaped(term.Stdout()), Escaped(OpenFailure(c.path)));
-    EXPECT_EQ(term.Stderr(), "");
-    ExpectTerminalAsFound(term, before, modes);
+    ExpectOpenFailureOnAPipe(WithPrefix(c.prefix, {c.path}), c.path);
   }
 }
 
 TEST_F(ViewerStartUp, OpenFailureOnTheTerminalStaysOnTheOperatorsScreen) {
   TempDir dir;
   const std::string path = dir.PathOf("no-such-log");
-  PtyTerminal term(25, 80);
-  ShellBefore(term);
-  Launch launch = ViewerLaunch({path});
-  launch.output = Output::kTerminal;
-  term.Start(launch);
-  ExitStatus status;
-  ASSERT_TRUE(term.WaitExit(status));
-  EXPECT_EQ(status, ExitStatus::Exited(1));
-  EXPECT_FALSE(term.AltScreen());
   // The operator's lines, then the messages from where the cursor stood.
-  EXPECT_EQ(TrimmedRight(term.Text(0)), "OPERATOR LINE 1") << term.Picture();
-  EXPECT_EQ(TrimmedRight(term.Text(1)), "OPERATOR LINE 2");
-  EXPECT_EQ(TrimmedRight(term.Text(2)), "$ korvane CALLER");
-  std::string first = "Unable to open " + path + " file";
-  ASSERT_LE(first.size(), 80u) << "the temporary directory's path is too long for one row";
-  EXPECT_EQ(TrimmedRight(term.Text(3)), first);
-  EXPECT_EQ(TrimmedRight(term.Text(4)), "");
-  EXPECT_EQ(TrimmedRight(term.Text(5)), "SHARE.EXE must be loaded to run Korvane on a network!");
-  EXPECT_EQ(term.Cursor(), (CursorState{6, 0, true}));
+  ExpectOpenFailureOnTheTerminal(ViewerLaunch({path}), path);
 }
 
 TEST_F(ViewerStartUp, PathIsUsedAndPrintedExactlyAsTyped) {
@@ -241,23 +264,16 @@ TEST_F(ViewerStartUp, PathIsUsedAndPrintedExactlyAsTyped) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = dir.PathOf(c.file);
+    std::vector<std::string> args = {path};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
     {
       SCOPED_TRACE("missing: the message names it byte for byte");
-      PtyTerminal term(25, 80);
-      std::vector<std::string> args = {path};
-      args.insert(args.end(), c.extra.begin(), c.extra.end());
-      term.Start(ViewerLaunch(args));
-      ExitStatus status;
-      ASSERT_TRUE(term.WaitExit(status));
-      EXPECT_EQ(status, ExitStatus::Exited(1));
-      EXPECT_EQ(Escaped(term.Stdout()), Escaped(OpenFailure(path)));
+      ExpectOpenFailureOnAPipe(ViewerLaunch(args), path);
     }
     {
       SCOPED_TRACE("present: the log under that name is shown");
       dir.WriteFile(c.file, NumberedRecords(0, 25));
       PtyTerminal term(25, 80);
-      std::vector<std::string> args = {path};
-      args.insert(args.end(), c.extra.begin(), c.extra.end());
       ASSERT_TRUE(StartViewer(term, ViewerLaunch(args), ViewOf(NumberedLines(0, 25), 24)));
       ASSERT_TRUE(QuitWithEsc(term));
       EXPECT_EQ(term.Stdout(), "");
@@ -289,42 +305,15 @@ TEST_F(ViewerStartUp, ControlBytesOfThePathReachATerminalOnlyInAVisibleForm) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = dir.PathOf(c.file);
+    Launch launch = ViewerLaunch({path});
+    launch.locale = c.locale;
     {
       SCOPED_TRACE("standard output on the terminal: the visible form at the cursor");
-      PtyTerminal term(25, 80);
-      ShellBefore(term);
-      const std::string modes = term.Modes();
-      Launch launch = ViewerLaunch({path});
-      launch.locale = c.locale;
-      launch.output = Output::kTerminal;
-      term.Start(launch);
-      ExitStatus status;
-      ASSERT_TRUE(term.WaitExit(status));
-      EXPECT_EQ(status, ExitStatus::Exited(1));
-      EXPECT_FALSE(term.AltScreen());
-      EXPECT_EQ(term.Cursor(), (CursorState{6, 0, true})) << term.Picture();
-      EXPECT_EQ(TrimmedRight(term.Text(0)), "OPERATOR LINE 1");
-      EXPECT_EQ(TrimmedRight(term.Text(2)), "$ korvane CALLER");
-      const std::string first = "Unable to open " + dir.PathOf(c.shown) + " file";
-      EXPECT_EQ(TrimmedRight(term.Text(3)), first) << term.Picture();
-      EXPECT_EQ(TrimmedRight(term.Text(5)), "SHARE.EXE must be loaded to run Korvane on a network!");
-      EXPECT_EQ(term.Bells(), 0);
-      EXPECT_EQ(term.Modes(), modes);
+      ExpectOpenFailureOnTheTerminal(launch, dir.PathOf(c.shown));
     }
     {
       SCOPED_TRACE("standard output on a pipe: the path byte for byte, the terminal untouched");
-      PtyTerminal term(25, 80);
-      ShellBefore(term);
-      const Snapshot before = term.Snap();
-      const std::string modes = term.Modes();
-      Launch launch = ViewerLaunch({path});
-      launch.locale = c.locale;
-      term.Start(launch);
-      ExitStatus status;
-      ASSERT_TRUE(term.WaitExit(status));
-      EXPECT_EQ(status, ExitStatus::Exited(1));
-      EXPECT_EQ(Escaped(term.Stdout()), Escaped(OpenFailure(path)));
-      ExpectTerminalAsFound(term, before, modes);
+      ExpectOpenFailureOnAPipe(launch, path);
     }
   }
 }
@@ -732,10 +721,7 @@ TEST_F(ViewerStartUp, TerminalsTheKitCannotUseAreRefused) {
     const std::string modes = term.Modes();
     Launch launch = ViewerLaunch({log.Path()});
     launch.term = c.term;
-    term.Start(launch);
-    ExitStatus status;
-    ASSERT_TRUE(term.WaitExit(status));
-    EXPECT_EQ(status, ExitStatus::Exited(255));
+    ASSERT_TRUE(RunToEnd(term, launch, ExitStatus::Exited(255)));
     EXPECT_EQ(Escaped(term.Stderr()), Escaped(c.message));
     EXPECT_EQ(term.Stdout(), "");
     EXPECT_EQ(SnapshotDiff(before, term.Snap()), "");
@@ -836,16 +822,10 @@ TEST_F(ViewerStartUp, WithoutAnAlternateScreenTheMessageIsWrittenWhereTheCursorS
     Launch launch = ViewerLaunch({path});
     launch.term = "vt100";
     launch.output = Output::kTerminal;
-    term.Start(launch);
-    ExitStatus status;
-    ASSERT_TRUE(term.WaitExit(status));
-    EXPECT_EQ(status, ExitStatus::Exited(1));
+    ASSERT_TRUE(RunToEnd(term, launch, ExitStatus::Exited(1)));
     for (int row = 0; row < 10; ++row) EXPECT_EQ(TrimmedRight(term.Text(row)), "OPERATOR ROW " + std::to_string(row));
     EXPECT_EQ(TrimmedRight(term.Text(10)), "     " + kSaveMessage) << term.Picture();
-    EXPECT_EQ(TrimmedRight(term.Text(11)), "Unable to open " + path + " file");
-    EXPECT_EQ(TrimmedRight(term.Text(12)), "");
-    EXPECT_EQ(TrimmedRight(term.Text(13)), "SHARE.EXE must be loaded to run Korvane on a network!");
-    EXPECT_EQ(term.Cursor(), (CursorState{14, 0, true}));
+    ExpectOpenFailureAt(term, 11, path);
     EXPECT_EQ(term.Modes(), modes);
   }
 }
