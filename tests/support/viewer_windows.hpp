@@ -45,7 +45,8 @@ inline constexpr std::array<TextRow, 10> kHelpRows{{
     {16, 21, "Alt-X or ESC exits from the program.", 0x20},
     {18, 24, "Press any key to exit from help", 0x2F},
 }};
-inline constexpr std::string_view kHelpPrompt = "Press any key to exit from help";
+// The last row is the prompt to close the window.
+inline constexpr std::string_view kHelpPrompt = kHelpRows.back().text;
 
 inline constexpr std::array<TextRow, 8> kAboutRows{{
     {6, 28, "-=-  About Korvane  -=-", 0x3E},
@@ -57,6 +58,6 @@ inline constexpr std::array<TextRow, 8> kAboutRows{{
     {14, 12, "  Questions: see the README and the korvane(1) manual.", 0x30},
     {16, 20, "Press any key to exit from this screen", 0x3F},
 }};
-inline constexpr std::string_view kAboutPrompt = "Press any key to exit from this screen";
+inline constexpr std::string_view kAboutPrompt = kAboutRows.back().text;
 
 }  // namespace windows
