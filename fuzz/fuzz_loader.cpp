@@ -72,17 +72,23 @@ void CheckScreenAfterLoad(const kit::Kit& kit, const kit::Screen& before) {
 // Read sizes that cut records and CR LF pairs at every kind of place.
 constexpr std::array<std::size_t, 12> kReadSizes{1, 2, 3, 5, 64, 63, 62, 7, 128, 13, 4096, 65};
 
-// Reads from the log's position to its end in reads of many sizes: together
-// they deliver the model's stream, none more than asked, none empty before the end.
+// Reads from the log's position to its end in reads of many sizes: each
+// delivers what the model's read of that size from the same place does (the
+// log file reads the file in blocks, the model one read at a time), none more
+// than asked, and together the model's stream.
 void CheckReads(korvane::LogFile& log, std::string_view file, std::size_t from, std::size_t turn) {
   const std::string expected = fuzzing::TextModeStream(file, from);
+  fuzzing::TextModeModel model(file, from);
   std::string got;
   std::array<char, 4096> buffer{};
   for (std::size_t i = turn;; ++i) {
     const std::size_t size = kReadSizes[i % kReadSizes.size()];
+    const std::string want = model.Read(size);
     const long n = log.ReadText(buffer.data(), size);
     Check(n >= 0, "a read of the memory log failed");
     Check(static_cast<std::size_t>(n) <= size, "a read delivered more than it was asked");
+    Check(std::string_view(buffer.data(), static_cast<std::size_t>(n)) == want,
+          "a read delivered other bytes than the reading rules give that read");
     if (n == 0) break;
     got.append(buffer.data(), static_cast<std::size_t>(n));
     Check(got.size() <= expected.size(), "the reads delivered more than the data holds");
@@ -128,6 +134,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t back = size == 0 ? 0 : (size * 7919) % (size + 1);
   Check(reader.SeekFromEnd(static_cast<std::int64_t>(back)), "a seek inside the log failed");
   CheckReads(reader, file, size - back, back);
+  // From where the tail loader starts, 64-byte reads first.
+  const std::size_t tail = static_cast<std::size_t>(lineCount) * korvane::kRecordSize;
+  Check(reader.SeekFromEnd(static_cast<std::int64_t>(tail)), "a seek to the tail failed");
+  CheckReads(reader, file, size - tail, 4);
   Check(!reader.SeekFromEnd(static_cast<std::int64_t>(size) + 1), "a seek before the start succeeded");
   return 0;
 }

@@ -1,6 +1,7 @@
-// Loads the newest records of the log into the line buffer, one 64-byte read
-// per record counted back from the end. It parses nothing: a record is
-// whatever one text-mode read delivers.
+// Loads the newest records of the log into the line buffer, one 64-byte
+// text-mode read per record counted back from the end (the log file serves
+// them from one read of the file). It parses nothing: a record is whatever
+// one text-mode read delivers.
 #include "log/load_log_tail.hpp"
 
 #include <algorithm>

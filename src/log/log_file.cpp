@@ -16,14 +16,6 @@ namespace {
 constexpr char kCr = '\r';
 constexpr char kCtrlZ = '\x1a';
 
-// read(2) with EINTR retried.
-ssize_t ReadRetrying(int fd, char* buffer, std::size_t size) {
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, size);
-    if (n >= 0 || errno != EINTR) return n;
-  }
-}
-
 }  // namespace
 
 LogFile::~LogFile() { Close(); }
@@ -46,6 +38,7 @@ bool LogFile::Open(const std::string& path) {
   }
   fd_ = fd;
   atCtrlZ_ = false;
+  ahead_.Discard();
   return true;
 }
 
@@ -61,8 +54,10 @@ bool LogFile::SeekFromEnd(std::int64_t offset) {
   // lseek refuses (EINVAL) a position before byte 0: a log that shrank since
   // its length was taken.
   if (::lseek(fd_, -static_cast<off_t>(offset), SEEK_END) < 0) return false;
-  // A new position is new data: a Ctrl-Z met before it no longer ends it.
+  // A new position is new data: a Ctrl-Z met before it no longer ends it,
+  // and nothing read ahead from the old one is.
   atCtrlZ_ = false;
+  ahead_.Discard();
   return true;
 }
 
@@ -70,9 +65,9 @@ long LogFile::ReadText(char* buffer, std::size_t size) {
   if (fd_ < 0) return -1;
   if (atCtrlZ_ || size == 0) return 0;
 
-  ssize_t got = 0;
+  long got = 0;
   for (;;) {
-    got = ReadRetrying(fd_, buffer, size);
+    got = ahead_.Read(*this, buffer, size);
     if (got <= 0) return got < 0 ? -1 : 0;
     // A read of nothing but CRs would deliver nothing, which the caller would
     // take for the end of the data: read again instead.
@@ -100,7 +95,7 @@ long LogFile::ReadText(char* buffer, std::size_t size) {
   if (buffer[all - 1] == kCr) {
     for (;;) {
       char extra = 0;
-      ssize_t n = ReadRetrying(fd_, &extra, 1);
+      const long n = ahead_.Read(*this, &extra, 1);
       if (n <= 0) break;  // end of file, or an error the next read reports
       if (extra == kCtrlZ) {
         atCtrlZ_ = true;
@@ -119,6 +114,14 @@ void LogFile::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   atCtrlZ_ = false;
+  ahead_ = ReadAhead{};  // its block too: nothing more is read
+}
+
+long LogFile::ReadBytes(char* buffer, std::size_t size) {
+  for (;;) {
+    const ssize_t n = ::read(fd_, buffer, size);
+    if (n >= 0 || errno != EINTR) return static_cast<long>(n);
+  }
 }
 
 }  // namespace korvane

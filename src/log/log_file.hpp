@@ -1,5 +1,7 @@
 // The CALLER log, opened read-only with no lock, and the project's own reading
 // routine with the DOS text-mode rules (CR dropped, Ctrl-Z ends the data).
+// The file is read a block at a time; each ReadText delivers what it would
+// if it read the file itself.
 #pragma once
 
 #include <cstddef>
@@ -7,10 +9,11 @@
 #include <string>
 
 #include "log/log_reader.hpp"
+#include "log/read_ahead.hpp"
 
 namespace korvane {
 
-class LogFile final : public LogReader {
+class LogFile final : public LogReader, private ByteSource {
  public:
   LogFile() = default;
   ~LogFile() override;
@@ -31,7 +34,11 @@ class LogFile final : public LogReader {
   void Close() override;
 
  private:
+  // read(2) on the file, EINTR retried: where the read-ahead's blocks come from.
+  long ReadBytes(char* buffer, std::size_t size) override;
+
   int fd_ = -1;
+  ReadAhead ahead_;
   bool atCtrlZ_ = false;
 };
 

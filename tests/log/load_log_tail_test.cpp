@@ -26,12 +26,18 @@ using testing_support::NumberedText;
 using testing_support::Record;
 using testing_support::TempLog;
 
-// The log file read through a test's action after every read: a board
-// appending, or a log cut short, while the viewer loads.
+// The log file read through a test's action after every read (and, when
+// given, after the seek): a board appending, or a log cut short, while the
+// viewer loads.
 class HookedLog : public LogReader {
  public:
-  HookedLog(LogFile& file, std::function<void(int)> afterRead) : file_(file), afterRead_(std::move(afterRead)) {}
-  bool SeekFromEnd(std::int64_t offset) override { return file_.SeekFromEnd(offset); }
+  HookedLog(LogFile& file, std::function<void(int)> afterRead, std::function<void()> afterSeek = {})
+      : file_(file), afterRead_(std::move(afterRead)), afterSeek_(std::move(afterSeek)) {}
+  bool SeekFromEnd(std::int64_t offset) override {
+    const bool ok = file_.SeekFromEnd(offset);
+    if (afterSeek_) afterSeek_();
+    return ok;
+  }
   long ReadText(char* buffer, std::size_t size) override {
     long got = file_.ReadText(buffer, size);
     afterRead_(++reads);
@@ -43,6 +49,7 @@ class HookedLog : public LogReader {
  private:
   LogFile& file_;
   std::function<void(int)> afterRead_;
+  std::function<void()> afterSeek_;
 };
 
 std::vector<std::string> Numbered(int first, int count) {
@@ -212,18 +219,36 @@ TEST_F(LoadLogTailTest, RecordsAppendedWhileReadingAreNotStored) {
   }
 }
 
-TEST_F(LoadLogTailTest, ALogCutShortWhileReadingKeepsOnlyTheBytesRead) {
-  // Six records promised; after the third read the log is cut 20 bytes into
-  // its fifth record: slot 4 holds those 20 bytes and nothing of record 3
-  // that the buffer held before, slot 5 stays empty.
-  TempLog file(NumberedRecords(0, 6));
-  HookedLog shrinking(scene->log, [&](int read) {
-    if (read == 3) file.Truncate(4 * 64 + 20);
-  });
-  ASSERT_EQ(scene->Load(file, &shrinking), LoadResult::kLoaded);
-  EXPECT_EQ(scene->lines->LineCount(), 6);
-  EXPECT_EQ(shrinking.reads, 6);
-  scene->ExpectSlots(Joined(Numbered(0, 4), {LineText(NumberedText(4)).substr(0, 20)}));
+TEST_F(LoadLogTailTest, ALogCutShortWhileLoadingKeepsOnlyTheBytesRead) {
+  // Six records promised, the log cut 20 bytes into its fifth record. The
+  // tail is read from the file at the first record's read: a cut before it
+  // leaves slot 4 those 20 bytes and nothing of record 3 that the buffer held
+  // before, slot 5 empty; a cut after it takes nothing already read.
+  struct Case {
+    std::string_view name;
+    bool cutAfterSeek;
+    int cutAfterRead;  // 0: none
+    std::vector<std::string> slots;
+  };
+  const Case cases[] = {
+      {"cut between the seek and the first read", true, 0,
+       Joined(Numbered(0, 4), {LineText(NumberedText(4)).substr(0, 20)})},
+      {"cut after the first record's read", false, 1, Numbered(0, 6)},
+      {"cut after the third record's read", false, 3, Numbered(0, 6)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene fresh;
+    TempLog file(NumberedRecords(0, 6));
+    const auto cut = [&] { file.Truncate(4 * 64 + 20); };
+    HookedLog shrinking(
+        fresh.log, [&](int read) { if (read == c.cutAfterRead) cut(); },
+        [&] { if (c.cutAfterSeek) cut(); });
+    ASSERT_EQ(fresh.Load(file, &shrinking), LoadResult::kLoaded);
+    EXPECT_EQ(fresh.lines->LineCount(), 6);
+    EXPECT_EQ(shrinking.reads, 6);
+    fresh.ExpectSlots(c.slots);
+  }
 }
 
 TEST_F(LoadLogTailTest, ALogThatShrankBeforeTheSeekLoadsNothingAndIsClosed) {
