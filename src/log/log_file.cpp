@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <limits>
 
 namespace korvane {
@@ -77,16 +78,22 @@ long LogFile::ReadText(char* buffer, std::size_t size) {
     if (!onlyCrs) break;
   }
 
-  // Drop every CR, moving the later bytes up; stop at a Ctrl-Z for good.
+  // Drop every CR, moving the later bytes up; stop at a Ctrl-Z for good. The
+  // runs between CRs move whole: a record holds one CR, before its LF.
   const auto all = static_cast<std::size_t>(got);
+  const auto* ctrlZ = static_cast<const char*>(std::memchr(buffer, kCtrlZ, all));
+  const std::size_t data = ctrlZ != nullptr ? static_cast<std::size_t>(ctrlZ - buffer) : all;
   std::size_t kept = 0;
-  for (std::size_t i = 0; i < all; ++i) {
-    const char c = buffer[i];
-    if (c == kCtrlZ) {
-      atCtrlZ_ = true;
-      return static_cast<long>(kept);
-    }
-    if (c != kCr) buffer[kept++] = c;
+  for (std::size_t i = 0; i < data;) {
+    const auto* cr = static_cast<const char*>(std::memchr(buffer + i, kCr, data - i));
+    const std::size_t runEnd = cr != nullptr ? static_cast<std::size_t>(cr - buffer) : data;
+    if (kept != i) std::memmove(buffer + kept, buffer + i, runEnd - i);
+    kept += runEnd - i;
+    i = runEnd + 1;
+  }
+  if (ctrlZ != nullptr) {
+    atCtrlZ_ = true;
+    return static_cast<long>(kept);
   }
 
   // The read ended on a CR: one more byte from the file takes its place, so a
