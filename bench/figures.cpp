@@ -312,7 +312,7 @@ void PrintTables(std::ostream& out, const Options& options, const StartUpFigures
   out << "| Run | Median | Range | Compared with | Ratio | Target | Met |\n";
   out << "|---|---:|---:|---|---:|---|---|\n";
   out << "| korvane, 64 KiB log | " << Ms(start.small) << " | " << Spread(start.small) << " | `less -n +G`, same log: "
-      << Ms(start.pager) << " | " << Fixed(startRatio, 2) << " | ≤ 1.5 × less | " << Met(startRatio <= 1.5) << " |\n";
+      << Ms(start.pager) << " | " << Fixed(startRatio, 2) << " | ≤ 1.0 × less | " << Met(startRatio <= 1.0) << " |\n";
   out << "| korvane, 5 GiB sparse log | " << Ms(start.sparse) << " | " << Spread(start.sparse)
       << " | korvane, 64 KiB log: " << Ms(start.small) << " | " << Fixed(sparseRatio, 2) << " | ≤ 1.15 × 64 KiB | "
       << Met(sparseRatio <= 1.15) << " |\n";
@@ -358,7 +358,7 @@ void PrintTables(std::ostream& out, const Options& options, const StartUpFigures
   out << "### Peak resident memory (ru_maxrss from wait4, the sessions above)\n\n";
   out << "| korvane | less | Ratio | Target | Met |\n|---:|---:|---:|---|---|\n";
   out << "| " << Fixed(mine.maxRssKiB.Median(), 0) << " KiB | " << Fixed(pager.maxRssKiB.Median(), 0) << " KiB | "
-      << Fixed(rssRatio, 2) << " | ≤ 2 × less | " << Met(rssRatio <= 2) << " |\n\n";
+      << Fixed(rssRatio, 2) << " | ≤ 1.5 × less | " << Met(rssRatio <= 1.5) << " |\n\n";
 
   out << "The bytes of one Down and one j, as the terminal received them:\n\n";
   out << "```\n" << Escaped(mine.firstBytes["Down"]) << "\n" << Escaped(pager.firstBytes["j"]) << "\n```\n\n";
