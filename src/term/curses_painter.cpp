@@ -45,6 +45,7 @@ void CursesPainter::SetUpGlyphs() {
 // after the first round trip, so that coming back into program mode does not
 // reset the terminal's palette (oc).
 void CursesPainter::StartColours() {
+  looks_ = {};
   const int colours = has_colors() ? TermNumber("colors") : 0;
   mode_ = ChooseColourMode(colours, std::getenv("NO_COLOR"));
   if (mode_ != ColourMode::kMonochrome) {
@@ -111,22 +112,44 @@ short CursesPainter::PairFor(const Rendition& r, attr_t& attrs, bool& blank) {
   return 0;
 }
 
-void CursesPainter::PutCell(int y, int x, kit::Cell cell) {
-  Rendition r = MapAttr(cell.attr, mode_);
-  attr_t attrs = A_NORMAL;
-  if (r.bold) attrs |= A_BOLD;
-  if (r.blink) attrs |= A_BLINK;
-  if (r.reverse) attrs |= A_REVERSE;
-  bool blank = r.hidden;
-  short pair = PairFor(r, attrs, blank);
+const CursesPainter::Look& CursesPainter::LookOf(kit::Attr attr) {
+  Look& look = looks_[attr];
+  if (!look.known) {
+    Rendition r = MapAttr(attr, mode_);
+    look.attrs = A_NORMAL;
+    if (r.bold) look.attrs |= A_BOLD;
+    if (r.blink) look.attrs |= A_BLINK;
+    if (r.reverse) look.attrs |= A_REVERSE;
+    look.blank = r.hidden;
+    look.pair = PairFor(r, look.attrs, look.blank);
+    look.known = true;
+  }
+  return look;
+}
+
+// count cells of the kit's row from col on, handed to curses at (y, x) in one
+// call: every glyph is printable and one cell wide, so nothing needs the
+// per-character processing (wrapping, control characters) that adding them
+// one by one pays.
+void CursesPainter::PutRun(int y, int x, const kit::Screen& screen, int row, int col, int count) {
   if (utf8_) {
-    std::array<wchar_t, 2> text{blank ? L' ' : wide_[cell.ch], L'\0'};
-    cchar_t cc{};
-    setcchar(&cc, text.data(), attrs, pair, nullptr);
-    mvwadd_wch(stdscr, y, x, &cc);
+    std::array<cchar_t, kit::kScreenCols> run{};
+    for (int i = 0; i < count; ++i) {
+      const kit::Cell& cell = screen.At(row, col + i);
+      const Look& look = LookOf(cell.attr);
+      std::array<wchar_t, 2> text{look.blank ? L' ' : wide_[cell.ch], L'\0'};
+      setcchar(&run[static_cast<std::size_t>(i)], text.data(), look.attrs, look.pair, nullptr);
+    }
+    mvwadd_wchnstr(stdscr, y, x, run.data(), count);
   } else {
-    chtype ch = blank ? chtype{' '} : narrow_[cell.ch];
-    mvwaddch(stdscr, y, x, ch | attrs | static_cast<chtype>(COLOR_PAIR(pair)));
+    std::array<chtype, kit::kScreenCols> run{};
+    for (int i = 0; i < count; ++i) {
+      const kit::Cell& cell = screen.At(row, col + i);
+      const Look& look = LookOf(cell.attr);
+      const chtype ch = look.blank ? chtype{' '} : narrow_[cell.ch];
+      run[static_cast<std::size_t>(i)] = ch | look.attrs | static_cast<chtype>(COLOR_PAIR(look.pair));
+    }
+    mvwaddchnstr(stdscr, y, x, run.data(), count);
   }
 }
 
@@ -161,10 +184,17 @@ void CursesPainter::PlaceHiddenCursor(TermSize size) {
 void CursesPainter::Draw(const kit::Screen& screen, const kit::Cursor& cursor, TermSize size) {
   const int top = OriginRow(size);
   const int left = OriginCol(size);
+  auto changed = [&](int row, int col) { return !drawnValid_ || !(drawn_.At(row, col) == screen.At(row, col)); };
   for (int row = 0; row < kit::kScreenRows; ++row) {
-    for (int col = 0; col < kit::kScreenCols; ++col) {
-      const kit::Cell& cell = screen.At(row, col);
-      if (!drawnValid_ || !(drawn_.At(row, col) == cell)) PutCell(top + row, left + col, cell);
+    for (int col = 0; col < kit::kScreenCols;) {
+      if (!changed(row, col)) {
+        ++col;
+        continue;
+      }
+      int end = col + 1;
+      while (end < kit::kScreenCols && changed(row, end)) ++end;
+      PutRun(top + row, left + col, screen, row, col, end - col);
+      col = end;
     }
   }
   drawn_ = screen;

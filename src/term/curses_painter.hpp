@@ -49,7 +49,17 @@ class CursesPainter {
   int PairNumber(int fg, int bg) const;
   short MakePair(int fg, int bg);
   short PairFor(const Rendition& r, attr_t& attrs, bool& blank);
-  void PutCell(int y, int x, kit::Cell cell);
+  // How each PC attribute is drawn, worked out at its first use: it depends
+  // only on the colour mode, fixed once colours are started. Working it out
+  // for every cell was about 8 % of a start's instructions.
+  struct Look {
+    attr_t attrs = A_NORMAL;
+    short pair = 0;
+    bool blank = false;
+    bool known = false;
+  };
+  const Look& LookOf(kit::Attr attr);
+  void PutRun(int y, int x, const kit::Screen& screen, int row, int col, int count);
   void ShowCursor(bool visible);
   void PlaceHiddenCursor(TermSize size);
 
@@ -57,6 +67,7 @@ class CursesPainter {
   std::function<void(bool)> cursorShape_;
   ColourMode mode_ = ColourMode::kMonochrome;
   std::array<bool, kColourPairCount + 1> pairMade_{};
+  std::array<Look, 256> looks_{};
   // The number curses is given for each terminal colour 0 to 15: the colour
   // itself, or on a direct-colour terminal its RGB value.
   std::array<int, 16> colourNumber_{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
