@@ -38,16 +38,16 @@ class ModelDevice : public testing_support::FakeDevice {
       : model_(m), planner_(planner), runName_(std::move(runName)) {}
 
   kit::KeyCode WaitKey() override {
-    if (model_.Ended()) Fail("the viewer read a key after Esc ended the run");
-    if (frames.empty()) Fail("the viewer waits for a key before anything was presented");
+    if (model_.Ended()) Mismatch("the viewer read a key after Esc ended the run");
+    if (frames.empty()) Mismatch("the viewer waits for a key before anything was presented");
     const Frame& shown = frames.back();
     if (!predictor_) {
       const std::string problem = model::CreditCaptionProblem(shown.screen);
-      if (!problem.empty()) Fail(problem);
+      if (!problem.empty()) Mismatch(problem);
       predictor_.emplace(shown.screen);
     }
     const std::string diff = model::PredictionDiff(predictor_->Predict(model_), shown.screen, shown.cursor);
-    if (!diff.empty()) Fail("predicted -> shown:\n" + diff);
+    if (!diff.empty()) Mismatch("predicted -> shown:\n" + diff);
     CheckPopupEpisode(shown);
 
     const kit::KeyCode key = keysGiven_ >= kKeysPerRun && model_.OpenPopup() == Popup::kNone
@@ -89,13 +89,13 @@ class ModelDevice : public testing_support::FakeDevice {
     const bool open = model_.OpenPopup() != Popup::kNone;
     if (!open && wasOpen_ && model_.ViewVersion() == versionBefore_) {
       const std::string diff = testing_support::ScreenDiff(beforePopup_.screen, shown.screen, 12);
-      if (!diff.empty()) Fail("the screen after the pop-up closed differs from the one before it opened:\n" + diff);
-      if (shown.cursor.visible) Fail("the cursor is still shown after the pop-up closed");
+      if (!diff.empty()) Mismatch("the screen after the pop-up closed differs from the one before it opened:\n" + diff);
+      if (shown.cursor.visible) Mismatch("the cursor is still shown after the pop-up closed");
     }
     wasOpen_ = open;
   }
 
-  [[noreturn]] void Fail(const std::string& what) {
+  [[noreturn]] void Mismatch(const std::string& what) {
     failed_ = true;
     ADD_FAILURE() << runName_ << ", before key " << keysGiven_ << " (" << State() << ")\n"
                   << "keys so far (last " << kHistoryShown << "): " << History() << "\n"
