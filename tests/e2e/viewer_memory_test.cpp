@@ -35,6 +35,7 @@ constexpr std::string_view kNoMemoryRefusal = "\nInsufficient memory for program
 // never runs, and the terminal is not touched.
 constexpr std::string_view kLoaderFailed = "error while loading shared libraries";
 constexpr std::chrono::milliseconds kStep{5000};
+constexpr std::chrono::milliseconds kQuiet{100};
 
 enum class Outcome { kNeverRan, kNoMemory, kRan };
 
@@ -63,10 +64,15 @@ Outcome RunLimited(int kib, bool resize) {
   // Each wait ends early when the program ends; how it ended is checked below.
   bool ran = term.WaitFor("the newest lines", [&] { return ShowsView(term, ViewOf(lines, 99)); }, kStep);
   if (ran && resize) {
+    // Each resize waits until the screen before it has been drawn to its
+    // last byte: an emulator that fills the cells a resize adds with the
+    // pen in use (libvterm 0.3 does, on the operator's screen too) would
+    // otherwise colour them with an attribute caught halfway through an
+    // update.
+    (void)term.Settle([&] { return ShowsView(term, ViewOf(lines, 99)); }, kQuiet, kStep);
     term.Resize(200, 300);
     // Centred: the top border's title from row 87, column 110.
-    (void)term.WaitFor("the screen centred in 300 x 200",
-                       [&] { return term.Text(87, 123, 127) == "-=- K"; }, kStep);
+    (void)term.Settle([&] { return term.Text(87, 123, 127) == "-=- K"; }, kQuiet, kStep);
     if (term.Running()) {
       term.Resize(25, 80);
       (void)term.WaitFor("the screen back in 80 x 25", [&] { return ShowsView(term, ViewOf(lines, 99)); }, kStep);
