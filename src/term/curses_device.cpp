@@ -54,6 +54,12 @@ bool MemoryForScreens(TermSize size) {
   return true;
 }
 
+// Attributes and colours reset and the scroll region the whole screen, as
+// curses leaves them after every update.
+std::string CursesDevice::Impl::ResetBytes() const {
+  return TermString("sgr0") + TermString("op") + TermString("csr", 0, std::max(size.rows - 1, 0));
+}
+
 // What an ending by a signal writes before it puts the modes back:
 // attributes and colours reset, the scroll region the whole screen (set
 // while still on the alternate screen, as setting it homes the cursor), the
@@ -64,8 +70,7 @@ bool MemoryForScreens(TermSize size) {
 // is shown again, for the same reason).
 void CursesDevice::Impl::SetCrashBytes() {
   const std::string showCursor = TermString("cnorm");
-  std::string bytes = TermString("sgr0") + TermString("op") +
-                      TermString("csr", 0, std::max(size.rows - 1, 0)) + showCursor;
+  std::string bytes = ResetBytes() + showCursor;
   if (metaEscape) bytes += kMetaEscapeBack;
   if (underlineSet) bytes += ownCursorShape;
   if (altScreen) bytes += TermString("rmcup") + showCursor;
@@ -231,8 +236,7 @@ void CursesDevice::Present(const kit::Screen& screen, const kit::Cursor& cursor)
     // What another program wrote may have left colours, attributes or a
     // scroll region set, which curses does not know of: they are reset first,
     // to where curses leaves them after every update.
-    d.tty->WriteAll(TermString("sgr0") + TermString("op") +
-                    TermString("csr", 0, std::max(d.size.rows - 1, 0)));
+    d.tty->WriteAll(d.ResetBytes());
     clearok(curscr, TRUE);
   }
   d.painter.Draw(screen, cursor, d.size);
@@ -314,15 +318,7 @@ void EndForWantOfMemory() {
   auto at = std::copy(kPrefix.begin(), kPrefix.end(), line.begin());
   at = std::copy(kNoMemoryMessage.begin(), kNoMemoryMessage.end(), at);
   std::copy(kSuffix.begin(), kSuffix.end(), at);
-  const char* bytes = line.data();
-  std::size_t left = line.size();
-  while (left > 0) {
-    ssize_t n = write(STDERR_FILENO, bytes, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    bytes += n;
-    left -= static_cast<std::size_t>(n);
-  }
+  WriteFully(STDERR_FILENO, std::string_view(line.data(), line.size()));
   _exit(kNoMemoryExit);
 }
 

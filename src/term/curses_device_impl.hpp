@@ -81,6 +81,7 @@ struct CursesDevice::Impl {
   int OriginRow() const { return (size.rows - kit::kScreenRows) / 2; }
   int OriginCol() const { return (size.cols - kit::kScreenCols) / 2; }
 
+  std::string ResetBytes() const;
   void SetCrashBytes();
   void SetUnderlineCursor(bool underline);
   void SetMetaEscape(bool on);

@@ -353,11 +353,13 @@ WaitResult TtySession::Wait(int timeoutMs, bool watchInput) {
   }
 }
 
-bool TtySession::WriteAll(std::string_view bytes) {
+bool TtySession::WriteAll(std::string_view bytes) { return WriteFully(fd_, bytes); }
+
+bool WriteFully(int fd, std::string_view bytes) {
   const char* at = bytes.data();
   std::size_t left = bytes.size();
   while (left > 0) {
-    ssize_t n = write(fd_, at, left);
+    ssize_t n = write(fd, at, left);
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;

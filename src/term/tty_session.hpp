@@ -78,6 +78,10 @@ class TtySession {
   std::vector<std::function<void()>> undo_;
 };
 
+// Writes every byte to fd, going on after interruptions; false on an error.
+// Only write(2) is used, so it is safe where async-signal-safety counts.
+bool WriteFully(int fd, std::string_view bytes);
+
 // Puts the terminal of the open session back at once, with async-signal-safe
 // calls only and without waiting for its output to drain: the crash bytes
 // (what the terminal has not taken is discarded once to make room for them),
