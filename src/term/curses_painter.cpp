@@ -122,6 +122,8 @@ const CursesPainter::Look& CursesPainter::LookOf(kit::Attr attr) {
     if (r.reverse) look.attrs |= A_REVERSE;
     look.blank = r.hidden;
     look.pair = PairFor(r, look.attrs, look.blank);
+    const std::array<wchar_t, 2> blank{L' ', L'\0'};
+    setcchar(&look.cell, blank.data(), look.attrs, look.pair, nullptr);
     look.known = true;
   }
   return look;
@@ -137,8 +139,9 @@ void CursesPainter::PutRun(int y, int x, const kit::Screen& screen, int row, int
     for (int i = 0; i < count; ++i) {
       const kit::Cell& cell = screen.At(row, col + i);
       const Look& look = LookOf(cell.attr);
-      std::array<wchar_t, 2> text{look.blank ? L' ' : wide_[cell.ch], L'\0'};
-      setcchar(&run[static_cast<std::size_t>(i)], text.data(), look.attrs, look.pair, nullptr);
+      cchar_t& out = run[static_cast<std::size_t>(i)];
+      out = look.cell;
+      if (!look.blank) out.chars[0] = wide_[cell.ch];
     }
     mvwadd_wchnstr(stdscr, y, x, run.data(), count);
   } else {

@@ -57,6 +57,10 @@ class CursesPainter {
     short pair = 0;
     bool blank = false;
     bool known = false;
+    // The look as a curses cell, made once by setcchar: a cell of it differs
+    // only by its character. Made per cell, setcchar and its checks were
+    // about 4 % of a start's instructions.
+    cchar_t cell{};
   };
   const Look& LookOf(kit::Attr attr);
   void PutRun(int y, int x, const kit::Screen& screen, int row, int col, int count);
