@@ -23,8 +23,10 @@
 #include <utility>
 #include <vector>
 
+#include "capture_screens.hpp"
 #include "fixtures.hpp"
 #include "pty_session.hpp"
+#include "screen_file.hpp"
 
 namespace bench {
 namespace {
@@ -53,8 +55,10 @@ constexpr int kPagerLines = kRows - 1;
 struct Options {
   std::string korvane;
   std::string less = "/usr/bin/less";
+  std::string screensAlone;  // korvane_screens_alone
   int runs = 15;
   std::string dumpDir;
+  bool startUpOnly = false;  // only the start-up tables (a quick look)
 };
 
 struct Logs {
@@ -62,10 +66,16 @@ struct Logs {
   std::string small;   // 1024 records, 64 KiB
   std::string sparse;  // 5 GiB, the same 1024 records at its end
   std::string page;    // 650 records
+  std::string screens;  // the screens korvane presents on small before its first key
 };
 
 Program Korvane(const Options& options, const std::string& log) {
   return {{options.korvane, log}, {{"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}}};
+}
+
+// The screens korvane presents at start-up, presented alone.
+Program ScreensAlone(const Options& options, const Logs& logs) {
+  return {{options.screensAlone, logs.screens}, {{"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}}};
 }
 
 // The pager as it comes, with no history file written.
@@ -156,6 +166,7 @@ struct StartUpFigures {
   Series small;
   Series sparse;
   Series pager;
+  Series screensAlone;
 };
 
 StartUpFigures MeasureStartUp(const Options& options, const Logs& logs) {
@@ -169,10 +180,12 @@ StartUpFigures MeasureStartUp(const Options& options, const Logs& logs) {
   StartUp(Korvane(options, logs.small), korvaneFull, "\x1b");
   StartUp(Korvane(options, logs.sparse), korvaneFull, "\x1b");
   StartUp(Less(options, {"-n", "+G", logs.small}), pagerFull, "q");
+  StartUp(ScreensAlone(options, logs), korvaneFull, "\x1b");
   for (int run = 0; run < options.runs; ++run) {
     f.small.values.push_back(StartUp(Korvane(options, logs.small), korvaneFull, "\x1b"));
     f.sparse.values.push_back(StartUp(Korvane(options, logs.sparse), korvaneFull, "\x1b"));
     f.pager.values.push_back(StartUp(Less(options, {"-n", "+G", logs.small}), pagerFull, "q"));
+    f.screensAlone.values.push_back(StartUp(ScreensAlone(options, logs), korvaneFull, "\x1b"));
   }
   return f;
 }
@@ -304,8 +317,7 @@ std::string Bytes(const Series& s) {
 }
 std::string Met(bool met) { return met ? "yes" : "**no**"; }
 
-void PrintTables(std::ostream& out, const Options& options, const StartUpFigures& start, SessionFigures& mine,
-                 SessionFigures& pager) {
+void PrintStartUp(std::ostream& out, const Options& options, const StartUpFigures& start) {
   const double startRatio = start.small.Median() / start.pager.Median();
   const double sparseRatio = start.sparse.Median() / start.small.Median();
   out << "### Start-up to the first full screen (median of " << options.runs << " runs, 80 x 25)\n\n";
@@ -318,9 +330,26 @@ void PrintTables(std::ostream& out, const Options& options, const StartUpFigures
       << Met(sparseRatio <= 1.15) << " |\n";
   out << "| `less -n +G`, 64 KiB log | " << Ms(start.pager) << " | " << Spread(start.pager) << " | | | | |\n\n";
 
+  // The same screens presented by the same backend with no log and no
+  // viewer: what the screen costs by itself, beside the pager's whole start.
+  const double screensRatio = start.screensAlone.Median() / start.pager.Median();
+  const double viewerOwn = start.small.Median() - start.screensAlone.Median();
+  out << "### What the screen costs by itself (the same runs)\n\n";
+  out << "| Run | Median | Range | Compared with | Ratio |\n";
+  out << "|---|---:|---:|---|---:|\n";
+  out << "| the two start-up screens alone (no log read, no viewer), through the terminal backend | "
+      << Ms(start.screensAlone) << " | " << Spread(start.screensAlone) << " | `less -n +G`: " << Ms(start.pager)
+      << " | " << Fixed(screensRatio, 2) << " |\n";
+  out << "| korvane's own work: the 64 KiB run less the screens alone | " << Fixed(viewerOwn, 1)
+      << " ms | | korvane, 64 KiB log: " << Ms(start.small) << " | " << Fixed(viewerOwn / start.small.Median(), 2)
+      << " |\n\n";
+
   out << "### Loader: start to the loaded screen\n\n";
   out << "| 64 KiB log | 5 GiB sparse log | Ratio |\n|---:|---:|---:|\n";
   out << "| " << Ms(start.small) << " | " << Ms(start.sparse) << " | " << Fixed(sparseRatio, 2) << " |\n\n";
+}
+
+void PrintKeysAndMemory(std::ostream& out, const Options& options, SessionFigures& mine, SessionFigures& pager) {
 
   const double down = mine.bytes["Down"].Median();
   const double wholeScreen = mine.bytes[kFirstScreen].Median();
@@ -376,6 +405,11 @@ void PrintTables(std::ostream& out, const Options& options, const StartUpFigures
          "  showing the last 24 lines of the file. One uncounted run of each comes first, so that the\n"
          "  programs and the logs are in the page cache. The 5 GiB log is a sparse file ending in the\n"
          "  same 1024 records as the 64 KiB log.\n"
+         "- *Screens alone*: korvane_screens_alone opens the terminal through korvane's own terminal\n"
+         "  backend and presents the Loading screen and the first view that korvane presents on the\n"
+         "  64 KiB log before its first key (drawn beforehand by the viewer's code, headless, and kept\n"
+         "  in a file), then waits for Esc: the same exec, libraries, curses set-up and output, with no\n"
+         "  log opened and no viewer run. It is timed to the same full screen as korvane.\n"
          "- *Bytes*: everything the terminal receives from the key until the expected screen stands and\n"
          "  no byte has come for "
       << kQuiet.count()
@@ -405,13 +439,24 @@ Options ParseOptions(int argc, char** argv) {
       options.less = value();
     } else if (arg == "--runs") {
       options.runs = std::max(1, std::atoi(value().c_str()));
+    } else if (arg == "--screens-alone") {
+      options.screensAlone = value();
+    } else if (arg == "--start-up-only") {
+      options.startUpOnly = true;
     } else if (arg == "--dump") {
       options.dumpDir = value();
     } else {
-      Fail("usage: korvane_figures --korvane PATH [--less PATH] [--runs N] [--dump DIR]");
+      Fail("usage: korvane_figures --korvane PATH [--screens-alone PATH] [--less PATH] [--runs N] [--dump DIR] [--start-up-only]");
     }
   }
   if (options.korvane.empty()) Fail("--korvane PATH is needed");
+  // Beside this program, where the build puts it.
+  if (options.screensAlone.empty()) {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) Fail("cannot find korvane_screens_alone: give --screens-alone PATH");
+    options.screensAlone = (self.parent_path() / "korvane_screens_alone").string();
+  }
   return options;
 }
 
@@ -428,6 +473,10 @@ Logs MakeLogs() {
       !WriteLog(logs.page, kPageRecords)) {
     Fail("cannot write the logs in " + logs.dir.string() + ": " + std::strerror(errno));
   }
+  logs.screens = (logs.dir / "SCREENS").string();
+  const std::vector<ShownScreen> screens = ScreensBeforeFirstKey(logs.small);
+  if (screens.empty()) Fail("korvane's code presented nothing before its first key on " + logs.small);
+  if (!WriteScreens(logs.screens, screens)) Fail("cannot write " + logs.screens + ": " + std::strerror(errno));
   return logs;
 }
 
@@ -440,10 +489,16 @@ int main(int argc, char** argv) {
   Logs logs = MakeLogs();
   std::cerr << "start-up...\n";
   StartUpFigures start = MeasureStartUp(options, logs);
+  if (options.startUpOnly) {
+    std::filesystem::remove_all(logs.dir);
+    PrintStartUp(std::cout, options, start);
+    return 0;
+  }
   std::cerr << "keys and memory...\n";
   SessionFigures mine = MeasureKorvaneKeys(options, logs);
   SessionFigures pager = MeasurePagerKeys(options, logs);
   std::filesystem::remove_all(logs.dir);
-  PrintTables(std::cout, options, start, mine, pager);
+  PrintStartUp(std::cout, options, start);
+  PrintKeysAndMemory(std::cout, options, mine, pager);
   return 0;
 }
