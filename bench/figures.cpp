@@ -305,7 +305,10 @@ SessionFigures MeasurePagerKeys(const Options& options, const Logs& logs) {
 std::string Fixed(double value, int decimals) {
   char text[32];
   std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  return text;
+  // No "-0.0" for a value that rounds to zero.
+  std::string out = text;
+  if (out.starts_with('-') && out.find_first_not_of("-0.") == std::string::npos) out.erase(0, 1);
+  return out;
 }
 
 std::string Ms(const Series& s) { return Fixed(s.Median(), 1) + " ms"; }
@@ -333,15 +336,22 @@ void PrintStartUp(std::ostream& out, const Options& options, const StartUpFigure
   // The same screens presented by the same backend with no log and no
   // viewer: what the screen costs by itself, beside the pager's whole start.
   const double screensRatio = start.screensAlone.Median() / start.pager.Median();
-  const double viewerOwn = start.small.Median() - start.screensAlone.Median();
+  // Runs of the two come one after the other, so the median of the
+  // differences run by run: less shaken by the machine's load than the
+  // difference of the medians.
+  Series own;
+  for (std::size_t i = 0; i < start.small.values.size() && i < start.screensAlone.values.size(); ++i) {
+    own.values.push_back(start.small.values[i] - start.screensAlone.values[i]);
+  }
+  const double viewerOwn = own.Median();
   out << "### What the screen costs by itself (the same runs)\n\n";
   out << "| Run | Median | Range | Compared with | Ratio |\n";
   out << "|---|---:|---:|---|---:|\n";
   out << "| the two start-up screens alone (no log read, no viewer), through the terminal backend | "
       << Ms(start.screensAlone) << " | " << Spread(start.screensAlone) << " | `less -n +G`: " << Ms(start.pager)
       << " | " << Fixed(screensRatio, 2) << " |\n";
-  out << "| korvane's own work: the 64 KiB run less the screens alone | " << Fixed(viewerOwn, 1)
-      << " ms | | korvane, 64 KiB log: " << Ms(start.small) << " | " << Fixed(viewerOwn / start.small.Median(), 2)
+  out << "| korvane's own work: each 64 KiB run less the screens-alone run beside it | " << Fixed(viewerOwn, 2)
+      << " ms | " << Fixed(own.Min(), 1) << "–" << Fixed(own.Max(), 1) << " | korvane, 64 KiB log: " << Ms(start.small) << " | " << Fixed(viewerOwn / start.small.Median(), 2)
       << " |\n\n";
 
   out << "### Loader: start to the loaded screen\n\n";

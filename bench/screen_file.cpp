@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <fstream>
-#include <iterator>
 #include <string_view>
 
 namespace bench {
@@ -38,9 +37,15 @@ bool WriteScreens(const std::string& path, const std::vector<ShownScreen>& scree
 }
 
 std::optional<std::vector<ShownScreen>> ReadScreens(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  // Read in one go: the timed program reads this before its screens, and a
+  // character at a time cost more than the rest of its own work.
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return std::nullopt;
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::streamoff size = in.tellg();
+  if (size < 0) return std::nullopt;
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  in.seekg(0);
+  if (!in.read(bytes.data(), size)) return std::nullopt;
   if (!bytes.starts_with(kHeader) || (bytes.size() - kHeader.size()) % kScreenBytes != 0) return std::nullopt;
   std::vector<ShownScreen> screens;
   for (std::size_t at = kHeader.size(); at < bytes.size(); at += kScreenBytes) {
