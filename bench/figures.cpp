@@ -69,20 +69,24 @@ struct Logs {
   std::string screens;  // the screens korvane presents on small before its first key
 };
 
-Program Korvane(const Options& options, const std::string& log) {
-  return {{options.korvane, log}, {{"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}}};
+// The terminal and the locale every timed program runs with.
+std::vector<std::pair<std::string, std::string>> TerminalEnv() {
+  return {{"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}};
 }
+
+Program Korvane(const Options& options, const std::string& log) { return {{options.korvane, log}, TerminalEnv()}; }
 
 // The screens korvane presents at start-up, presented alone.
 Program ScreensAlone(const Options& options, const Logs& logs) {
-  return {{options.screensAlone, logs.screens}, {{"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}}};
+  return {{options.screensAlone, logs.screens}, TerminalEnv()};
 }
 
 // The pager as it comes, with no history file written.
 Program Less(const Options& options, std::vector<std::string> args) {
   args.insert(args.begin(), options.less);
-  return {std::move(args),
-          {{"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}, {"LESSHISTFILE", "-"}}};
+  auto env = TerminalEnv();
+  env.emplace_back("LESSHISTFILE", "-");
+  return {std::move(args), std::move(env)};
 }
 
 // The viewport shows line top down to top - 18 of the loaded lines.
@@ -351,8 +355,8 @@ void PrintStartUp(std::ostream& out, const Options& options, const StartUpFigure
       << Ms(start.screensAlone) << " | " << Spread(start.screensAlone) << " | `less -n +G`: " << Ms(start.pager)
       << " | " << Fixed(screensRatio, 2) << " |\n";
   out << "| korvane's own work: each 64 KiB run less the screens-alone run beside it | " << Fixed(viewerOwn, 2)
-      << " ms | " << Fixed(own.Min(), 1) << "–" << Fixed(own.Max(), 1) << " | korvane, 64 KiB log: " << Ms(start.small) << " | " << Fixed(viewerOwn / start.small.Median(), 2)
-      << " |\n\n";
+      << " ms | " << Fixed(own.Min(), 1) << "–" << Fixed(own.Max(), 1) << " | korvane, 64 KiB log: "
+      << Ms(start.small) << " | " << Fixed(viewerOwn / start.small.Median(), 2) << " |\n\n";
 
   out << "### Loader: start to the loaded screen\n\n";
   out << "| 64 KiB log | 5 GiB sparse log | Ratio |\n|---:|---:|---:|\n";
@@ -360,7 +364,6 @@ void PrintStartUp(std::ostream& out, const Options& options, const StartUpFigure
 }
 
 void PrintKeysAndMemory(std::ostream& out, const Options& options, SessionFigures& mine, SessionFigures& pager) {
-
   const double down = mine.bytes["Down"].Median();
   const double wholeScreen = mine.bytes[kFirstScreen].Median();
   struct Row {
