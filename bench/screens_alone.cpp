@@ -9,7 +9,7 @@
 
 #include "kit/key_code.hpp"
 #include "screen_file.hpp"
-#include "term/curses_device.hpp"
+#include "term/tty_device.hpp"
 
 int main(int argc, char** argv) {
   std::set_new_handler(term::EndForWantOfMemory);
@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     std::cerr << "korvane_screens_alone: " << argv[1] << " holds no screens\n";
     return 2;
   }
-  term::OpenResult opened = term::OpenCursesDevice("Korvane");
+  term::OpenResult opened = term::OpenTtyDevice("Korvane");
   if (!opened.device) {
     term::WriteRefusal(opened.message);
     return opened.exitCode;

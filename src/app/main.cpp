@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/run.hpp"
-#include "term/curses_device.hpp"
+#include "term/tty_device.hpp"
 
 int main(int argc, char** argv) {
   // Out of memory anywhere, the program ends with 254 and the terminal put
@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
   std::setlocale(LC_CTYPE, "");
   int code = 0;
   try {
-    term::OpenResult opened = term::OpenCursesDevice("Korvane");
+    term::OpenResult opened = term::OpenTtyDevice("Korvane");
     if (!opened.device) {
       term::WriteRefusal(opened.message);
       return opened.exitCode;

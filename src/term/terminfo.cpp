@@ -1,16 +1,13 @@
 // Terminal-description look-ups through terminfo, with padding delays taken
 // out by tputs so that the bytes can be written straight to the terminal.
-#include <ncursesw/curses.h>
+//
 // The terminfo header names its terminal structure "term", the name of this
 // layer's namespace; the structure is only ever used through pointers here.
 #define term terminfo_terminal
-#include <ncursesw/term.h>
+#include <term.h>
 #undef term
 
 #include "term/terminfo.hpp"
-
-#include <cstdlib>
-#include <cstring>
 
 namespace term {
 
@@ -40,35 +37,29 @@ std::string Expand(const char* value) {
 
 }  // namespace
 
-bool CheckTerminal(int fd) {
+Description LoadDescription(int fd) {
   int status = 0;
-  if (setupterm(nullptr, fd, &status) != OK || status != 1) return false;
-  bool usable = Capability("cup") != nullptr;
-  del_curterm(cur_term);
-  return usable;
-}
-
-std::string MissingEntryNote(int fd) {
-  const char* name = std::getenv("TERM");
-  if (name == nullptr || *name == '\0') return {};
-  int status = 1;
-  if (setupterm(nullptr, fd, &status) == OK) {
+  if (setupterm(nullptr, fd, &status) != 0) {
+    // 0: no entry (or a generic one, which ncurses does not tell apart);
+    // -1: no terminfo database at all; 1 with an error: hard-copy.
+    if (status == 0) return Description::kNoEntry;
+    if (status == -1) return Description::kNoDatabase;
+    return Description::kUnusable;
+  }
+  if (Capability("cup") == nullptr || tigetflag("hc") > 0 || tigetflag("gn") > 0) {
     del_curterm(cur_term);
-    return {};
+    return Description::kUnusable;
   }
-  // 0: no entry (or a generic one, which ncurses does not tell apart);
-  // -1 is no terminfo database at all, 1 an entry curses refuses.
-  if (status != 0) return {};
-  constexpr std::size_t kMostShown = 64;
-  std::string shown;
-  for (const char* c = name; *c != '\0' && shown.size() < kMostShown; ++c) {
-    shown += (*c >= 0x20 && *c < 0x7f) ? *c : '?';
-  }
-  if (std::strlen(name) > kMostShown) shown += "...";
-  return "No terminfo entry was found for TERM=" + shown + ".";
+  return Description::kUsable;
 }
 
 std::string TermString(const char* name) { return Expand(Capability(name)); }
+
+std::string TermString(const char* name, int first) {
+  const char* value = Capability(name);
+  if (value == nullptr) return {};
+  return Expand(tiparm(value, first));
+}
 
 std::string TermString(const char* name, int first, int second) {
   const char* value = Capability(name);
@@ -88,9 +79,21 @@ std::string ExpandCapability(const std::string& capability, int first) {
   return expanded == nullptr ? std::string() : std::string(expanded);
 }
 
+std::string FillIn(const std::string& capability, int first) {
+  if (capability.empty()) return {};
+  return Expand(tiparm(capability.c_str(), first));
+}
+
+std::string FillIn(const std::string& capability, int first, int second) {
+  if (capability.empty()) return {};
+  return Expand(tiparm(capability.c_str(), first, second));
+}
+
 int TermNumber(const char* name) {
   int value = tigetnum(name);
   return value < 0 ? -1 : value;
 }
+
+bool TermFlag(const char* name) { return tigetflag(name) > 0; }
 
 }  // namespace term

@@ -54,6 +54,8 @@ constexpr suseconds_t kStopLimitUs = 500'000;
 // crash bytes) into the slot the handler is not reading.
 volatile std::sig_atomic_t gStopSignal = 0;
 volatile std::sig_atomic_t gResized = 0;
+volatile std::sig_atomic_t gSuspend = 0;
+volatile std::sig_atomic_t gContinued = 0;
 int gWakeRead = -1;
 int gWakeWrite = -1;
 int gTtyFd = -1;
@@ -150,6 +152,20 @@ void OnStopSignal(int signal) {
 void OnResize(int) {
   int savedErrno = errno;
   gResized = 1;
+  Wake();
+  errno = savedErrno;
+}
+
+void OnSuspend(int) {
+  int savedErrno = errno;
+  gSuspend = 1;
+  Wake();
+  errno = savedErrno;
+}
+
+void OnContinue(int) {
+  int savedErrno = errno;
+  gContinued = 1;
   Wake();
   errno = savedErrno;
 }
@@ -266,13 +282,15 @@ void TtySession::Unwind() {
   }
 }
 
-void TtySession::InstallSignalHandlers() {
+bool TtySession::InstallSignalHandlers() {
   std::array<int, 2> wake{};
-  if (pipe2(wake.data(), O_CLOEXEC | O_NONBLOCK) != 0) return;
+  if (pipe2(wake.data(), O_CLOEXEC | O_NONBLOCK) != 0) return false;
   gWakeRead = wake[0];
   gWakeWrite = wake[1];
   gStopSignal = 0;
   gResized = 0;
+  gSuspend = 0;
+  gContinued = 0;
   gFoundModes = found_;
   gTtyFd = fd_;
   PushUndo([] {
@@ -294,6 +312,8 @@ void TtySession::InstallSignalHandlers() {
 
   for (int signal : kStopSignals) Catch(signal, Noting(OnStopSignal), false);
   Catch(SIGWINCH, Noting(OnResize), true);
+  Catch(SIGTSTP, Noting(OnSuspend), false);
+  Catch(SIGCONT, Noting(OnContinue), true);
   for (int signal : kFaultSignals) Catch(signal, Ending(OnFault), true);
   for (int signal : OtherEndingSignals()) {
     if (signal == SIGALRM) {
@@ -308,6 +328,7 @@ void TtySession::InstallSignalHandlers() {
     DisarmStopLimit();
     RestoreFoundActions();
   });
+  return true;
 }
 
 int TtySession::StopSignal() const { return gStopSignal; }
@@ -317,6 +338,44 @@ bool TtySession::TakeResize() {
   gResized = 0;
   return true;
 }
+
+bool TtySession::TakeSuspend() {
+  if (gSuspend == 0) return false;
+  gSuspend = 0;
+  return true;
+}
+
+bool TtySession::TakeContinued() {
+  if (gContinued == 0) return false;
+  gContinued = 0;
+  return true;
+}
+
+void TtySession::StopSelf() {
+  struct sigaction stop {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  struct sigaction ours {};
+  if (sigaction(SIGTSTP, &stop, &ours) != 0) return;
+  sigset_t only{};
+  sigemptyset(&only);
+  sigaddset(&only, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(SIGTSTP);
+  sigaction(SIGTSTP, &ours, nullptr);
+}
+
+void TtySession::SetRawModes() {
+  termios raw = found_;
+  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(fd_, TCSADRAIN, &raw);
+}
+
+void TtySession::RestoreModes() { tcsetattr(fd_, TCSADRAIN, &found_); }
 
 void TtySession::SetCrashBytes(std::string_view bytes) {
   int next = 1 - gCrashSlot;

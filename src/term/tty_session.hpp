@@ -36,6 +36,12 @@ class TtySession {
   // The size the kernel gives the terminal; nothing when it gives none.
   std::optional<TermSize> Size() const;
 
+  // The terminal in raw mode for the kit: no echo, no line editing, no
+  // signals from keys, no flow control, no output processing. And the
+  // modes back as they were found.
+  void SetRawModes();
+  void RestoreModes();
+
   // Each change made to the terminal pushes the step that takes it back.
   void PushUndo(std::function<void()> undo);
   // Runs every undo step, newest first, and forgets them. Safe to repeat.
@@ -50,12 +56,20 @@ class TtySession {
   // crash, PIPE, USR1, ALRM, XCPU, the real-time ones ...) puts the terminal
   // back at once and ends the process by the same signal. A signal ignored
   // when the program started stays ignored. The handlers found before are put
-  // back by Unwind; TSTP, TTIN, TTOU and CONT are left alone.
-  void InstallSignalHandlers();
+  // back by Unwind. TSTP (a stop asked from outside) and CONT are noted, so
+  // that the device can give the terminal back before stopping and take it
+  // again after; TTIN and TTOU are left alone.
+  // False, with errno set, when the pipe that wakes the waits could not be made.
+  bool InstallSignalHandlers();
   // The termination signal received, 0 while none.
   int StopSignal() const;
   // True once after each resize signal.
   bool TakeResize();
+  // True once after each stop asked for (SIGTSTP), and after each continue.
+  bool TakeSuspend();
+  bool TakeContinued();
+  // Stops the process as SIGTSTP does by default; returns once continued.
+  void StopSelf();
 
   // Bytes written to the terminal by an ending that cannot wait (a signal's,
   // running out of memory) before the modes are put back: attributes reset,

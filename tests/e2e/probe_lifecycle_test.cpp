@@ -91,7 +91,9 @@ TEST(ProbeLifecycle, TerminalSmallerThan80By25IsRefused) {
     ExitStatus status;
     ASSERT_TRUE(term.WaitExit(status));
     EXPECT_EQ(status, ExitStatus::Exited(255));
-    EXPECT_EQ(Escaped(term.Stderr()), Escaped(kTooSmall));
+    // The size found, on a line of its own after the kit's message.
+    const std::string size = "This terminal is " + std::to_string(c.cols) + " columns by " + std::to_string(c.rows) + " rows.\n";
+    EXPECT_EQ(Escaped(term.Stderr()), Escaped(std::string(kTooSmall) + size));
     EXPECT_EQ(term.Stdout(), "");
     EXPECT_EQ(SnapshotDiff(before, term.Snap()), "");
     EXPECT_FALSE(term.AltScreenUsed());
@@ -119,8 +121,10 @@ TEST(ProbeLifecycle, TerminalThatCannotBeDrivenIsRefused) {
   const Case cases[] = {
       {"unknown terminal type", "korvane-no-such-terminal",
        noTerminal + "No terminfo entry was found for TERM=korvane-no-such-terminal.\n"},
-      {"TERM unset", "", noTerminal},
-      {"no cursor addressing", "dumb", noTerminal},
+      {"TERM unset", "", noTerminal + "TERM is not set, so the terminal's type is not known (for example TERM=xterm-256color).\n"},
+      {"no cursor addressing", "dumb", noTerminal + "TERM=dumb describes a terminal that cannot place its cursor.\n"},
+      {"a well-known terminal whose entry is in a package of its own", "xterm-kitty",
+       noTerminal + "No terminfo entry was found for TERM=xterm-kitty. On Debian it is in the package kitty-terminfo.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -157,12 +161,11 @@ TEST(ProbeLifecycle, TerminalWithoutAlternateScreenIsDrawnOver) {
   ASSERT_TRUE(term.WaitExit(status));
   EXPECT_EQ(status, ExitStatus::Exited(0));
   EXPECT_FALSE(term.AltScreenUsed());
-  // Nothing to put back: the probe's last screen stays, Esc counted on it.
-  ProbeScreen probe(term);
-  EXPECT_EQ(probe.Text(kKeyRow, 0, 7), "KEY 011B");
-  EXPECT_EQ(probe.Text(kCountRow, 0, 5), "KEYS 1");
+  // Nothing to put back: the probe's last screen stays, Esc counted on it,
+  // and the cursor comes below it, on a clean line for the prompt.
+  EXPECT_GE(term.FindRow("KEY 011B"), 0) << term.Picture();
+  EXPECT_TRUE(CursorOnABlankRowBelow(term, "KEYS 1", kit::kScreenRows - 1 - kCountRow));
   EXPECT_EQ(term.FindRow("OPERATOR"), -1);
-  EXPECT_TRUE(term.Cursor().visible);
   EXPECT_EQ(term.Modes(), modes);
 }
 

@@ -34,6 +34,7 @@ constexpr std::string_view kNoMemoryRefusal = "\nInsufficient memory for program
 // Below some limit the dynamic loader cannot map the C library: the program
 // never runs, and the terminal is not touched.
 constexpr std::string_view kLoaderFailed = "error while loading shared libraries";
+constexpr std::string_view kLoaderOutOfMemory = "cannot allocate TLS data structures";
 constexpr std::chrono::milliseconds kStep{5000};
 constexpr std::chrono::milliseconds kQuiet{100};
 
@@ -88,7 +89,8 @@ Outcome RunLimited(int kib, bool resize) {
     ADD_FAILURE() << "the run did not end";
     return Outcome::kRan;
   }
-  if (status == ExitStatus::Exited(127) && term.Stderr().find(kLoaderFailed) != std::string::npos) {
+  if (status == ExitStatus::Exited(127) && (term.Stderr().find(kLoaderFailed) != std::string::npos ||
+                                            term.Stderr().find(kLoaderOutOfMemory) != std::string::npos)) {
     EXPECT_FALSE(term.AltScreenUsed());
     EXPECT_EQ(term.Modes(), modes);
     return Outcome::kNeverRan;

@@ -599,14 +599,15 @@ TEST_F(ViewerStartUp, TheCursorGoesBackWhereItStoodAtStart) {
     ExitStatus status;
     ASSERT_TRUE(term.WaitExit(status));
     EXPECT_EQ(status, ExitStatus::Exited(c.signal == 0 ? 0 : 128 + c.signal));
-    EXPECT_EQ(term.Cursor(), (CursorState{c.row, c.col, true})) << term.Picture();
     EXPECT_EQ(term.Modes(), modes);
     EXPECT_FALSE(term.AltScreen());
     if (c.term == "vt100") {
-      // Nothing to put back: the viewer's last screen stays.
-      EXPECT_EQ(term.Text(0, 12, 65), " -=- Korvane v1.2 PCBoard 14.5A Caller Log Viewer -=- ") << term.Picture();
+      // Nothing to put back: the viewer's last screen stays, and the cursor
+      // comes below it, on a clean line for the prompt.
+      EXPECT_TRUE(CursorOnABlankRowBelow(term, "Written by the Korvane developers", 0));
       continue;
     }
+    EXPECT_EQ(term.Cursor(), (CursorState{c.row, c.col, true})) << term.Picture();
     // The operator's rows, moved up by the lines the CR LF LF scrolled.
     const int scrolled = c.signal == 0 ? std::max(0, c.row + 2 - 24) : 0;
     Snapshot expected = before;
@@ -707,11 +708,13 @@ TEST_F(ViewerStartUp, TerminalsTheKitCannotUseAreRefused) {
     std::string message;
   };
   const Case cases[] = {
-      {"79 columns", 25, 79, "xterm-256color", tooSmall},
-      {"24 rows", 24, 80, "xterm-256color", tooSmall},
+      {"79 columns: the size found on the next line", 25, 79, "xterm-256color",
+       tooSmall + "This terminal is 79 columns by 25 rows.\n"},
+      {"24 rows, the most common default", 24, 80, "xterm-256color", tooSmall + "This terminal is 80 columns by 24 rows.\n"},
       {"a terminal type terminfo has no entry for: named on the next line", 25, 80, "korvane-no-such-terminal",
        noTerminal + "No terminfo entry was found for TERM=korvane-no-such-terminal.\n"},
-      {"a terminal with an entry but no cursor addressing: no further line", 25, 80, "dumb", noTerminal},
+      {"a terminal with an entry but no cursor addressing: said on the next line", 25, 80, "dumb",
+       noTerminal + "TERM=dumb describes a terminal that cannot place its cursor.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -767,10 +770,11 @@ TEST_F(ViewerStartUp, TerminalWithoutAlternateScreenIsDrawnOverAndKeepsTheLastSc
   ASSERT_TRUE(term.WaitExit(status));
   EXPECT_EQ(status, ExitStatus::Exited(0));
   EXPECT_FALSE(term.AltScreenUsed());
-  // Nothing to put back: the viewer's last screen stays, the cursor shown again.
-  EXPECT_TRUE(rowsShown(98)) << term.Picture();
+  // Nothing to put back: the viewer's last screen stays, and the cursor
+  // comes below it, on a clean line for the prompt.
+  for (const std::string& line : ViewOf(lines, 98)) EXPECT_GE(term.FindRow(line), 0) << line;
+  EXPECT_TRUE(CursorOnABlankRowBelow(term, "Written by the Korvane developers", 0));
   EXPECT_EQ(term.FindRow("OPERATOR"), -1);
-  EXPECT_TRUE(term.Cursor().visible);
   EXPECT_EQ(term.Modes(), modes);
 }
 

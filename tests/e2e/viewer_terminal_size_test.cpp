@@ -104,7 +104,9 @@ TEST_F(ViewerTerminalSize, NoSizeReportedAndNoneInTheEnvironmentTakesTheDescript
   ExitStatus status;
   ASSERT_TRUE(term.WaitExit(status));
   EXPECT_EQ(status, ExitStatus::Exited(255));
-  EXPECT_EQ(Escaped(term.Stderr()), Escaped("\nScreen must be at least 80 columns by 25 rows -- exiting!\a\n"));
+  // xterm-256color's description says 80 x 24.
+  EXPECT_EQ(Escaped(term.Stderr()), Escaped("\nScreen must be at least 80 columns by 25 rows -- exiting!\a\n"
+                                            "This terminal is 80 columns by 24 rows.\n"));
 }
 
 }  // namespace

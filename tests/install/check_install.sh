@@ -67,7 +67,7 @@ computed=$(cd "$scratch/shlibs" && dpkg-shlibdeps -O -e debian/korvane/usr/bin/k
 computed=${computed#shlibs:Depends=}
 declared=$(dpkg-deb -f "$deb" Depends)
 [ "$declared" = "$computed" ] || fail "package declares Depends: '$declared'; dpkg-shlibdeps computes '$computed'"
-grep -q 'libncursesw6' <<<"$declared" || fail "package does not depend on libncursesw6"
+grep -q 'libtinfo6' <<<"$declared" || fail "package does not depend on libtinfo6"
 
 # The newest GLIBC_ symbol version the program asks for is within the libc6
 # the package requires, or the package installs where the program cannot start.

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "kit/kit.hpp"
-#include "term/curses_device.hpp"
+#include "term/tty_device.hpp"
 
 namespace {
 
@@ -95,7 +95,7 @@ int RunProbe(kit::Kit& k) {
 
 int main() {
   std::setlocale(LC_ALL, "");
-  term::OpenResult opened = term::OpenCursesDevice("Korvane");
+  term::OpenResult opened = term::OpenTtyDevice("Korvane");
   if (!opened.device) {
     term::WriteRefusal(opened.message);
     return opened.exitCode;

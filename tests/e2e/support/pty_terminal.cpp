@@ -85,4 +85,20 @@ void ExpectTerminalAsFound(PtyTerminal& term, const Snapshot& before, const std:
   EXPECT_EQ(term.MetaSendsEscape(), term.MetaSendsEscapeAtStart()) << "Alt is not sent as before";
 }
 
+testing::AssertionResult CursorOnABlankRowBelow(const PtyTerminal& term, std::string_view text, int rowsBelow) {
+  int last = -1;
+  for (int row = 0; row < term.Rows(); ++row) {
+    if (term.Text(row).find(text) != std::string::npos) last = row;
+  }
+  const CursorState cursor = term.Cursor();
+  const std::string cursorRow = term.Text(cursor.row);
+  if (last < 0) return testing::AssertionFailure() << "no row holds \"" << text << "\"\n" << term.Picture();
+  if (cursor.row <= last + rowsBelow || cursor.col != 0 || !cursor.visible ||
+      cursorRow.find_first_not_of(' ') != std::string::npos) {
+    return testing::AssertionFailure() << "the cursor is not at column 0 of a blank row below the picture, whose "
+                                       << "last row is " << last + rowsBelow << "\n" << term.Picture();
+  }
+  return testing::AssertionSuccess();
+}
+
 }  // namespace e2e

@@ -90,4 +90,10 @@ testing::AssertionResult RunWithoutTerminal(const Launch& launch, DetachedRun& r
 // that `stty -g` reports unchanged, Alt sent as it was.
 void ExpectTerminalAsFound(PtyTerminal& term, const Snapshot& before, const std::string& modes);
 
+// Where the operator's screen could not be kept, the picture stays (moved up
+// by whatever the ending scrolled) and the cursor stands, shown, at column 0
+// of a blank row below it: rowsBelow rows of the picture lie below the last
+// row that holds text.
+testing::AssertionResult CursorOnABlankRowBelow(const PtyTerminal& term, std::string_view text, int rowsBelow);
+
 }  // namespace e2e

@@ -1,7 +1,7 @@
 // The terminal device on a real pseudo-terminal: a child process takes it as
 // its controlling terminal and drives the device; the test reads every byte
 // the child sends to the terminal and what it reports on a pipe.
-#include "term/curses_device.hpp"
+#include "term/tty_device.hpp"
 
 #include <gtest/gtest.h>
 
@@ -223,7 +223,7 @@ long WriteCalls() {
 }
 
 int OpenOrRefuse() {
-  term::OpenResult opened = term::OpenCursesDevice("Korvane");
+  term::OpenResult opened = term::OpenTtyDevice("Korvane");
   if (!opened.device) {
     term::WriteRefusal(opened.message);
     return opened.exitCode;
@@ -231,7 +231,7 @@ int OpenOrRefuse() {
   return 0;
 }
 
-TEST(CursesDevice, RefusesTerminalsItCannotUseWithTheKitsMessage) {
+TEST(TtyDevice, RefusesTerminalsItCannotUseWithTheKitsMessage) {
   const std::string noTerminal = "\n" + std::string(term::kNoTerminalMessage) + "\a\n";
   const std::string tooSmall = "\n" + std::string(term::kTooSmallMessage) + "\a\n";
   struct Case {
@@ -246,9 +246,10 @@ TEST(CursesDevice, RefusesTerminalsItCannotUseWithTheKitsMessage) {
        noTerminal + "No terminfo entry was found for TERM=no-such-terminal.\n"},
       {"a terminal type with control characters: shown as ?", {30, 100, "no-\x1b[2J-such\a", "C.UTF-8", true}, 255,
        noTerminal + "No terminfo entry was found for TERM=no-?[2J-such?.\n"},
-      {"a terminal without cursor addressing", {30, 100, "dumb", "C.UTF-8", true}, 255, noTerminal},
-      {"79 columns", {30, 79, "xterm-256color", "C.UTF-8", true}, 255, tooSmall},
-      {"24 rows", {24, 100, "xterm-256color", "C.UTF-8", true}, 255, tooSmall},
+      {"a terminal without cursor addressing", {30, 100, "dumb", "C.UTF-8", true}, 255,
+       noTerminal + "TERM=dumb describes a terminal that cannot place its cursor.\n"},
+      {"79 columns", {30, 79, "xterm-256color", "C.UTF-8", true}, 255, tooSmall + "This terminal is 79 columns by 30 rows.\n"},
+      {"24 rows", {24, 100, "xterm-256color", "C.UTF-8", true}, 255, tooSmall + "This terminal is 100 columns by 24 rows.\n"},
       {"exactly 80 x 25", {25, 80, "xterm-256color", "C.UTF-8", true}, 0, ""},
   };
   for (const Case& c : cases) {
@@ -264,21 +265,21 @@ TEST(CursesDevice, RefusesTerminalsItCannotUseWithTheKitsMessage) {
   }
 }
 
-TEST(CursesDevice, EveryWayOutPutsTheTerminalBackAsFound) {
+TEST(TtyDevice, EveryWayOutPutsTheTerminalBackAsFound) {
   struct Case {
     std::string_view name;
-    std::function<int(term::CursesDevice&)> ending;
+    std::function<int(term::TtyDevice&)> ending;
   };
   const Case cases[] = {
       {"the shutdown sequence",
-       [](term::CursesDevice& device) {
+       [](term::TtyDevice& device) {
          device.RestoreScreen();
          device.WriteConsole("\r\n\n");
          return 0;
        }},
-      {"the device destroyed while showing its screen", [](term::CursesDevice&) { return 0; }},
+      {"the device destroyed while showing its screen", [](term::TtyDevice&) { return 0; }},
       {"a termination signal during the wait for a key",
-       [](term::CursesDevice& device) {
+       [](term::TtyDevice& device) {
          raise(SIGTERM);
          try {
            device.WaitKey();
@@ -292,7 +293,7 @@ TEST(CursesDevice, EveryWayOutPutsTheTerminalBackAsFound) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PtyChild child({}, [&] {
-      term::OpenResult opened = term::OpenCursesDevice("Korvane");
+      term::OpenResult opened = term::OpenTtyDevice("Korvane");
       if (!opened.device) return 99;
       opened.device->Present(AllCharacters(), kit::Cursor{{5, 5}, false});
       return c.ending(*opened.device);
@@ -323,11 +324,11 @@ TEST(CursesDevice, EveryWayOutPutsTheTerminalBackAsFound) {
   }
 }
 
-TEST(CursesDevice, AltIsAnEscPrefixOnlyWhileTheKitsScreenIsUp) {
+TEST(TtyDevice, AltIsAnEscPrefixOnlyWhileTheKitsScreenIsUp) {
   PtyChild child({}, [] {
-    term::OpenResult opened = term::OpenCursesDevice("Korvane");
+    term::OpenResult opened = term::OpenTtyDevice("Korvane");
     if (!opened.device) return 99;
-    term::CursesDevice& device = *opened.device;
+    term::TtyDevice& device = *opened.device;
     device.Present(ViewerLikeScreen(0), kit::Cursor{});
     Mark("drawn");
     device.WriteConsole("operator\r\n");
@@ -351,9 +352,9 @@ TEST(CursesDevice, AltIsAnEscPrefixOnlyWhileTheKitsScreenIsUp) {
   EXPECT_EQ(std::string::npos, child.Output().substr(child.Output().find("{restored}")).find("\x1b[?1036"));
 }
 
-TEST(CursesDevice, ShutdownOutputEndsWithTheConsoleText) {
+TEST(TtyDevice, ShutdownOutputEndsWithTheConsoleText) {
   PtyChild child({}, [] {
-    term::OpenResult opened = term::OpenCursesDevice("Korvane");
+    term::OpenResult opened = term::OpenTtyDevice("Korvane");
     if (!opened.device) return 99;
     opened.device->Present(AllCharacters(), kit::Cursor{{5, 5}, true});
     opened.device->RestoreScreen();
@@ -369,12 +370,12 @@ TEST(CursesDevice, ShutdownOutputEndsWithTheConsoleText) {
   EXPECT_EQ(console, child.Output().substr(child.Output().size() - console.size()));
 }
 
-TEST(CursesDevice, ACrashRestoresTheTerminalAndEndsByTheSameSignal) {
+TEST(TtyDevice, ACrashRestoresTheTerminalAndEndsByTheSameSignal) {
   const int signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
   for (int signal : signals) {
     SCOPED_TRACE(strsignal(signal));
     PtyChild child({}, [signal] {
-      term::OpenResult opened = term::OpenCursesDevice("Korvane");
+      term::OpenResult opened = term::OpenTtyDevice("Korvane");
       if (!opened.device) return 99;
       opened.device->Present(ViewerLikeScreen(0), kit::Cursor{{3, 9}, false});
       raise(signal);
@@ -407,13 +408,13 @@ TEST(CursesDevice, ACrashRestoresTheTerminalAndEndsByTheSameSignal) {
   }
 }
 
-TEST(CursesDevice, TerminationSignalsStopTheWaitInsteadOfEndingTheProcess) {
+TEST(TtyDevice, TerminationSignalsStopTheWaitInsteadOfEndingTheProcess) {
   const int signals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
   for (bool pausing : {false, true}) {
     for (int signal : signals) {
       SCOPED_TRACE(std::string(pausing ? "Pause, " : "WaitKey, ") + strsignal(signal));
       PtyChild child({}, [pausing] {
-        term::OpenResult opened = term::OpenCursesDevice("Korvane");
+        term::OpenResult opened = term::OpenTtyDevice("Korvane");
         if (!opened.device) return 99;
         opened.device->Present(ViewerLikeScreen(0), kit::Cursor{});
         Report("waiting");
@@ -435,7 +436,7 @@ TEST(CursesDevice, TerminationSignalsStopTheWaitInsteadOfEndingTheProcess) {
   }
 }
 
-TEST(CursesDevice, KeysComeRawFromTheTerminalThroughTheDecoder) {
+TEST(TtyDevice, KeysComeRawFromTheTerminalThroughTheDecoder) {
   struct Case {
     std::string_view name;
     std::string_view bytes;
@@ -454,7 +455,7 @@ TEST(CursesDevice, KeysComeRawFromTheTerminalThroughTheDecoder) {
       {"F1 in SS3 form", "\x1bOP", 0x3B00},
   };
   PtyChild child({}, [] {
-    term::OpenResult opened = term::OpenCursesDevice("Korvane");
+    term::OpenResult opened = term::OpenTtyDevice("Korvane");
     if (!opened.device) return 99;
     opened.device->Present(ViewerLikeScreen(0), kit::Cursor{});
     Report("ready");
@@ -479,9 +480,9 @@ TEST(CursesDevice, KeysComeRawFromTheTerminalThroughTheDecoder) {
 // busy for 200 ms and after PgDn or PgUp for 5 ms, without reading the
 // terminal, as the viewer is while Help grows open or a page rolls.
 int ReportKeysBusily() {
-  term::OpenResult opened = term::OpenCursesDevice("Korvane");
+  term::OpenResult opened = term::OpenTtyDevice("Korvane");
   if (!opened.device) return 99;
-  term::CursesDevice& device = *opened.device;
+  term::TtyDevice& device = *opened.device;
   device.Present(ViewerLikeScreen(0), kit::Cursor{});
   Report("ready");
   for (;;) {
@@ -502,7 +503,7 @@ std::string Lines(const std::vector<std::string>& keys) {
 // Bytes the terminal sent in one go while the program was busy: everything
 // already sent is read before an ESC is judged, so a sequence that a read
 // cut in two, or that waited behind slow work, is never an Esc.
-TEST(CursesDevice, KeysQueuedBehindBusyWorkNeverTurnIntoEsc) {
+TEST(TtyDevice, KeysQueuedBehindBusyWorkNeverTurnIntoEsc) {
   struct Case {
     std::string_view name;
     std::string bytes;
@@ -551,7 +552,7 @@ TEST(CursesDevice, KeysQueuedBehindBusyWorkNeverTurnIntoEsc) {
 // pushed out of its band is taken again, and so is one whose keys differ, in
 // case the child was kept from running; five samples in the band that all
 // differ fail.
-TEST(CursesDevice, AnEscIsAltWithALetterWithinTheDelayAndEscAfterIt) {
+TEST(TtyDevice, AnEscIsAltWithALetterWithinTheDelayAndEscAfterIt) {
   using std::chrono::milliseconds;
   struct Case {
     std::string_view name;
@@ -596,11 +597,11 @@ TEST(CursesDevice, AnEscIsAltWithALetterWithinTheDelayAndEscAfterIt) {
   EXPECT_EQ(0, ExitCode(child.WaitExit()));
 }
 
-TEST(CursesDevice, PresentSendsOnlyWhatChanged) {
+TEST(TtyDevice, PresentSendsOnlyWhatChanged) {
   PtyChild child({}, [] {
-    term::OpenResult opened = term::OpenCursesDevice("Korvane");
+    term::OpenResult opened = term::OpenTtyDevice("Korvane");
     if (!opened.device) return 99;
-    term::CursesDevice& device = *opened.device;
+    term::TtyDevice& device = *opened.device;
     kit::Screen screen = ViewerLikeScreen(0);
     device.Present(screen, kit::Cursor{});
     Mark("first");
@@ -633,11 +634,11 @@ TEST(CursesDevice, PresentSendsOnlyWhatChanged) {
 
 // A present reaches the terminal in one write, however many places on the
 // screen it touches, so that the terminal never shows half of it.
-TEST(CursesDevice, EachPresentIsOneWrite) {
+TEST(TtyDevice, EachPresentIsOneWrite) {
   PtyChild child({}, [] {
-    term::OpenResult opened = term::OpenCursesDevice("Korvane");
+    term::OpenResult opened = term::OpenTtyDevice("Korvane");
     if (!opened.device) return 99;
-    term::CursesDevice& device = *opened.device;
+    term::TtyDevice& device = *opened.device;
     kit::Screen screen = ViewerLikeScreen(0);
     device.Present(screen, kit::Cursor{});
     struct Case {
@@ -667,7 +668,7 @@ TEST(CursesDevice, EachPresentIsOneWrite) {
   EXPECT_EQ("scrolled: 1\na cell on every row: 1\n\n", child.Report());
 }
 
-TEST(CursesDevice, NoByteOfTheScreenReachesTheTerminalAsAControlCharacter) {
+TEST(TtyDevice, NoByteOfTheScreenReachesTheTerminalAsAControlCharacter) {
   struct Case {
     std::string_view name;
     const char* locale;
@@ -679,7 +680,7 @@ TEST(CursesDevice, NoByteOfTheScreenReachesTheTerminalAsAControlCharacter) {
     PtyOptions options;
     options.locale = c.locale;
     PtyChild child(options, [] {
-      term::OpenResult opened = term::OpenCursesDevice("Korvane");
+      term::OpenResult opened = term::OpenTtyDevice("Korvane");
       if (!opened.device) return 99;
       opened.device->Present(AllCharacters(), kit::Cursor{});
       Mark("drawn");
@@ -711,11 +712,11 @@ TEST(CursesDevice, NoByteOfTheScreenReachesTheTerminalAsAControlCharacter) {
   }
 }
 
-TEST(CursesDevice, ATooSmallTerminalShowsANoticeKeepsThePresentsAndDeliversKeys) {
+TEST(TtyDevice, ATooSmallTerminalShowsANoticeKeepsThePresentsAndDeliversKeys) {
   PtyChild child({}, [] {
-    term::OpenResult opened = term::OpenCursesDevice("Korvane");
+    term::OpenResult opened = term::OpenTtyDevice("Korvane");
     if (!opened.device) return 99;
-    term::CursesDevice& device = *opened.device;
+    term::TtyDevice& device = *opened.device;
     kit::Screen screen = ViewerLikeScreen(0);
     device.Present(screen, kit::Cursor{});
     Report("ready");
@@ -745,7 +746,7 @@ TEST(CursesDevice, ATooSmallTerminalShowsANoticeKeepsThePresentsAndDeliversKeys)
   EXPECT_EQ(0, ExitCode(child.WaitExit()));
 }
 
-TEST(CursesDevice, SaveScreenTellsWhetherTheTerminalHasAnAlternateScreen) {
+TEST(TtyDevice, SaveScreenTellsWhetherTheTerminalHasAnAlternateScreen) {
   struct Case {
     std::string_view name;
     const char* term;
@@ -757,7 +758,7 @@ TEST(CursesDevice, SaveScreenTellsWhetherTheTerminalHasAnAlternateScreen) {
     PtyOptions options;
     options.term = c.term;
     PtyChild child(options, [] {
-      term::OpenResult opened = term::OpenCursesDevice("Korvane");
+      term::OpenResult opened = term::OpenTtyDevice("Korvane");
       if (!opened.device) return 99;
       return opened.device->SaveScreen() ? 1 : 0;
     });
@@ -765,11 +766,11 @@ TEST(CursesDevice, SaveScreenTellsWhetherTheTerminalHasAnAlternateScreen) {
   }
 }
 
-TEST(CursesDevice, ClearConsoleClearsOnlyWhenStandardOutputIsATerminal) {
+TEST(TtyDevice, ClearConsoleClearsOnlyWhenStandardOutputIsATerminal) {
   for (bool toTerminal : {false, true}) {
     SCOPED_TRACE(toTerminal ? "standard output the terminal" : "standard output a pipe");
     PtyChild child({}, [toTerminal] {
-      term::OpenResult opened = term::OpenCursesDevice("Korvane");
+      term::OpenResult opened = term::OpenTtyDevice("Korvane");
       if (!opened.device) return 99;
       opened.device->Present(ViewerLikeScreen(0), kit::Cursor{});
       opened.device->RestoreScreen();

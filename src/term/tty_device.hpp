@@ -1,6 +1,7 @@
 // The kit's device on a real terminal: the 80 x 25 screen centred on the
-// controlling terminal through ncursesw, keys decoded from the raw bytes, and
-// the terminal left as it was found on every way out. It knows no viewer.
+// controlling terminal, drawn by Korvane's own output layer from the
+// terminal's terminfo description; keys decoded from the raw bytes; and the
+// terminal left as it was found on every way out. It knows no viewer.
 #pragma once
 
 #include <memory>
@@ -19,15 +20,15 @@ inline constexpr std::string_view kNoMemoryMessage = "Insufficient memory for pr
 inline constexpr int kRefusalExit = 255;
 inline constexpr int kNoMemoryExit = 254;
 
-class CursesDevice final : public kit::Device {
+class TtyDevice final : public kit::Device {
  public:
   struct Impl;
-  explicit CursesDevice(std::unique_ptr<Impl> impl);
+  explicit TtyDevice(std::unique_ptr<Impl> impl);
   // Puts the terminal back as it was found (modes, cursor, main screen,
   // signal handlers); writes nothing once RestoreScreen has run.
-  ~CursesDevice() override;
-  CursesDevice(const CursesDevice&) = delete;
-  CursesDevice& operator=(const CursesDevice&) = delete;
+  ~TtyDevice() override;
+  TtyDevice(const TtyDevice&) = delete;
+  TtyDevice& operator=(const TtyDevice&) = delete;
 
   void Present(const kit::Screen& screen, const kit::Cursor& cursor) override;
   // Clears the terminal and sends every cell again on the next present.
@@ -37,14 +38,15 @@ class CursesDevice final : public kit::Device {
   void Bell() override;
   // True when the terminal has an alternate screen, which the device uses.
   bool SaveScreen() override;
-  // Leaves the alternate screen (and the terminal's program modes), cursor normal.
+  // Gives the terminal back: the operator's screen and modes, cursor shown.
   void RestoreScreen() override;
   // Clears the operator's screen, when standard output is a terminal.
   void ClearConsole() override;
-  // Bytes straight to the terminal at its cursor.
+  // Bytes straight to the terminal at its cursor, in the operator's modes.
   void WriteConsole(std::string_view text) override;
-  // The terminal's saved cursor (sc at open, rc now); nothing where the
-  // terminal has no sc and rc.
+  // The cursor back to its place on the operator's screen (where it stood at
+  // the start, or below the picture where that screen could not be kept);
+  // nothing where the terminal cannot save the cursor's place.
   void RestoreCursor() override;
 
  private:
@@ -54,14 +56,14 @@ class CursesDevice final : public kit::Device {
 // The device, or (device null) the refusal's message and exit code; the
 // message's further lines, if any, say why.
 struct OpenResult {
-  std::unique_ptr<CursesDevice> device;
+  std::unique_ptr<TtyDevice> device;
   int exitCode = 0;
   std::string message;
 };
 
 // Opens the controlling terminal for the kit. programName is used only in the
 // notice shown while the terminal is smaller than 80 x 25.
-OpenResult OpenCursesDevice(std::string_view programName);
+OpenResult OpenTtyDevice(std::string_view programName);
 
 // Running out of memory, wherever it happens: the terminal put back at once
 // (as a signal's ending does), the kit's message on standard error, exit
