@@ -300,7 +300,9 @@ KeyDecoder::Step KeyDecoder::Decode(std::string_view in, bool atEnd) const {
   if (b == kEscByte) return DecodeEscape(in, atEnd);
   if (b < 0x80) return {true, SingleByteKey(b), 1};
   if (utf8Input_) return DecodeUtf8(in, 0, atEnd);
-  return {true, AltKey(static_cast<std::uint8_t>(b & 0x7F)), 1};
+  // A letter of an 8-bit locale (ø, æ, è in Latin-1), never Alt: Alt
+  // arrives as an ESC prefix, which the device asks xterm for.
+  return {true, kk::kUnknown, 1};
 }
 
 KeyDecoder::Step KeyDecoder::DecodeEscape(std::string_view in, bool atEnd) const {

@@ -20,10 +20,12 @@ namespace term {
 //    until then it may be the start of a sequence. ESC ESC is two Escs,
 //    unless a CSI or SS3 follows (Alt with a cursor or paging key); so the
 //    first ESC of ESC ESC and any other byte is an Esc at once.
-//  - ESC and a letter or digit at once, or (without UTF-8 input) the letter
-//    or digit with the meta bit, is Alt with that key: its scan code, character 0.
-//    ESC O and ESC P begin sequences, so Alt-Shift-O and Alt-Shift-P come only
-//    with the meta bit.
+//  - ESC and a letter or digit at once is Alt with that key: its scan code,
+//    character 0. ESC O and ESC P begin sequences, so Alt-Shift-O and
+//    Alt-Shift-P cannot be told from them.
+//  - Without UTF-8 input a byte from 0x80 up is a letter of the locale's
+//    8-bit character set (Latin-1's ø, æ, è...): one kit::keys::kUnknown,
+//    never Alt, so that a typed letter is never a command.
 //  - CSI and SS3 sequences (ESC [, ESC O), the VT220 "~" forms, the linux
 //    console's ESC [ [ A to E and the rxvt forms name the cursor, paging and
 //    function keys. A sequence that names no key, a mouse report, a focus
@@ -36,7 +38,7 @@ namespace term {
 class KeyDecoder {
  public:
   // utf8Input: bytes from 0x80 up start UTF-8 characters (the locale is
-  // UTF-8); otherwise such a byte is the byte 0x80 below it with the meta bit.
+  // UTF-8); otherwise each such byte is a character of its own.
   explicit KeyDecoder(bool utf8Input = true) : utf8Input_(utf8Input) {}
 
   void Push(std::string_view bytes);

@@ -270,21 +270,24 @@ const SequenceCase kEscPrefixedAlt[] = {
 };
 INSTANTIATE_TEST_SUITE_P(EscPrefixedAlt, KeySequence, testing::ValuesIn(kEscPrefixedAlt), CaseName);
 
-const SequenceCase kMetaBit[] = {
-    {"AltX", "\xf8", {kk::kAltX}, false, false},
-    {"AltShiftX", "\xd8", {kk::kAltX}, false, false},
-    {"AltH", "\xe8", {kk::kAltH}, false, false},
-    {"AltA", "\xe1", {kk::kAltA}, false, false},
-    {"AltF", "\xe6", {kk::kAltF}, false, false},
-    {"AltS", "\xf3", {kk::kAltS}, false, false},
-    {"AltOne", "\xb1", {0x7800}, false, false},
-    {"AltEsc", "\x9b", {kk::kAltEsc}, false, false},
-    {"AltMinus", "\xad", {kUnknown}, false, false},
-    {"AltEnter", "\x8d", {kUnknown}, false, false},
-    {"TwoBytesAreTwoKeys", "\xc3\xa9", {0x2E00, kUnknown}, false, false},
-    {"BetweenLetters", "a\xf8" "b", {0x1E61, kk::kAltX, 0x3062}, false, false},
+// In an 8-bit locale a byte from 0x80 up is a letter of the locale (here
+// Latin-1), one key that no table holds: never Alt, so that typing ø, Ø, è,
+// á, æ or ó is not Alt-X, Alt-H, Alt-A, Alt-F or Alt-S.
+const SequenceCase kEightBitLetters[] = {
+    {"OSlashIsNotAltX", "\xf8", {kUnknown}, false, false},
+    {"CapitalOSlashIsNotAltX", "\xd8", {kUnknown}, false, false},
+    {"EGraveIsNotAltH", "\xe8", {kUnknown}, false, false},
+    {"AAcuteIsNotAltA", "\xe1", {kUnknown}, false, false},
+    {"AeIsNotAltF", "\xe6", {kUnknown}, false, false},
+    {"OAcuteIsNotAltS", "\xf3", {kUnknown}, false, false},
+    {"PlusMinusIsNotAltOne", "\xb1", {kUnknown}, false, false},
+    {"AC1ByteIsNotAltEsc", "\x9b", {kUnknown}, false, false},
+    {"SoftHyphen", "\xad", {kUnknown}, false, false},
+    {"AC1ByteIsNotAltEnter", "\x8d", {kUnknown}, false, false},
+    {"TwoBytesAreTwoKeys", "\xc3\xa9", {kUnknown, kUnknown}, false, false},
+    {"BetweenLetters", "a\xf8" "b", {0x1E61, kUnknown, 0x3062}, false, false},
 };
-INSTANTIATE_TEST_SUITE_P(MetaBit, KeySequence, testing::ValuesIn(kMetaBit), CaseName);
+INSTANTIATE_TEST_SUITE_P(EightBitLocale, KeySequence, testing::ValuesIn(kEightBitLetters), CaseName);
 
 const SequenceCase kUtf8[] = {
     {"TwoBytes", "\xc3\xa9", {kUnknown}},
@@ -437,9 +440,11 @@ TEST(KeyDecoder, AltLettersGiveTheLettersScanCodeWithCharacterZero) {
       EXPECT_EQ(DecodeFlushed(std::string("\033") + static_cast<char>(letter - 'a' + 'A')), Keys{static_cast<KeyCode>(scan << 8)});
     }
     EXPECT_EQ(DecodeFlushed(std::string("\033") + letter), Keys{static_cast<KeyCode>(scan << 8)});
-    term::KeyDecoder meta(false);
-    meta.Push(std::string(1, static_cast<char>(letter | 0x80)));
-    EXPECT_EQ(meta.Next(), std::optional<KeyCode>(static_cast<KeyCode>(scan << 8)));
+    // In an 8-bit locale too, where a byte with the meta bit is a letter.
+    term::KeyDecoder eightBit(false);
+    eightBit.Push(std::string("\033") + letter);
+    eightBit.Flush();
+    EXPECT_EQ(eightBit.Next(), std::optional<KeyCode>(static_cast<KeyCode>(scan << 8)));
   }
 }
 
