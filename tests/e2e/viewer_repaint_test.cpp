@@ -81,5 +81,56 @@ TEST_F(ViewerRepaint, HomeAndEndBringBackEveryCellAfterAnotherProgramWroteOverTh
   }
 }
 
+// Colours another program left set (a message written with its background
+// still red) never reach the cells a scroll brings: every update starts from
+// a known pen, and the lines that scroll in take the terminal's own
+// background, inside the frame and outside it.
+TEST_F(ViewerRepaint, ColoursAnotherProgramLeftSetDoNotLeakIntoTheNextScroll) {
+  TempLog log(NumberedRecords(0, 100));
+  const std::vector<std::string> lines = NumberedLines(0, 100);
+  struct Case {
+    std::string_view name;
+    std::string key;
+    int line;  // the top row's line once the key has acted
+  };
+  const Case cases[] = {{"Down", "\x1b[B", 98}, {"Up after Down", "\x1b[B\x1b[A", 99}, {"PgDn", "\x1b[6~", 81}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyTerminal term(30, 100);
+    const int top = 2;
+    const int left = 10;
+    term.Start(ViewerLaunch({log.Path()}));
+    auto shows = [&](int line) {
+      return term.Text(top + kViewTop, left + kViewLeft, left + kViewLeft + kViewCols - 1) ==
+             RowOf(lines[static_cast<std::size_t>(line)]);
+    };
+    ASSERT_TRUE(term.WaitFor("the newest view", [&] { return shows(99); }));
+    const Snapshot before = term.Snap();
+    term.WriteAsOperator("\x1b[41mMessage from root\r\n");
+    term.SendKeys(c.key);
+    ASSERT_TRUE(term.WaitFor("the view after the key", [&] { return shows(c.line); }));
+    ASSERT_TRUE(term.Settle([&] { return shows(c.line); }, std::chrono::milliseconds(100), kTimeout));
+    const Snapshot after = term.Snap();
+    for (int row = 0; row < after.rows; ++row) {
+      for (int col = 0; col < after.cols; ++col) {
+        const bool inPicture = row >= top && row < top + 25 && col >= left && col < left + 80;
+        const bool scrolled = row >= top + kViewTop && row < top + kViewTop + kViewRows;
+        const TermCell& cell = after.At(row, col);
+        if (inPicture && scrolled) {
+          // No colour of the viewport rows or of the frame beside them is red.
+          EXPECT_NE(cell.bg, ptyterm::Colour::Indexed(1)) << "(" << row << ", " << col << ") red";
+        } else if (!inPicture && before.At(row, col).bg == ptyterm::Colour::Default()) {
+          // Outside the picture only the message's own cells may be red.
+          const bool message = term.Text(row).find("Message from root") != std::string::npos;
+          if (!message) {
+            EXPECT_EQ(cell.bg, ptyterm::Colour::Default()) << "(" << row << ", " << col << ")";
+          }
+        }
+      }
+    }
+    ASSERT_TRUE(QuitWithEsc(term));
+  }
+}
+
 }  // namespace
 }  // namespace e2e
