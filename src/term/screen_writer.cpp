@@ -320,8 +320,6 @@ void ScreenWriter::PlaceCursor(std::string& out, const kit::Cursor& cursor) {
   if (shown) {
     MoveTo(out, top_ + cursor.pos.row, left_ + cursor.pos.col);
     state_.ShowCursor(out, true);
-    // After the visibility, as cnorm may set the blinking off.
-    state_.SetUnderlineCursor(out, true);
     return;
   }
   state_.SetUnderlineCursor(out, false);

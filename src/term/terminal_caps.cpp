@@ -1,6 +1,8 @@
 // Reading the capabilities once, and filling in their parameters.
 #include "term/terminal_caps.hpp"
 
+#include <string_view>
+
 #include "term/terminfo.hpp"
 
 namespace term {
@@ -26,6 +28,12 @@ TerminalCaps ReadCaps() {
   c.civis = TermString("civis");
   c.cnorm = TermString("cnorm");
   c.shapeBack = TermString("Se");
+  // cnorm also sets the cursor's blinking on some entries (xterm's turns it
+  // off with ESC [ ? 12 l): where civis is the plain DECTCEM reset, its own
+  // inverse shows the cursor again and leaves the operator's blinking alone.
+  constexpr std::string_view kHide = "\x1b[?25l";
+  constexpr std::string_view kShow = "\x1b[?25h";
+  c.show = c.civis == kHide && c.cnorm.find(kShow) != std::string::npos ? std::string(kShow) : c.cnorm;
   c.smcup = TermString("smcup");
   c.rmcup = TermString("rmcup");
   c.sc = TermString("sc");

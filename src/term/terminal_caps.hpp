@@ -13,6 +13,8 @@ struct TerminalCaps {
   std::string sgr0, op, bold, blink, rev;
   std::string smacs, rmacs, enacs;
   std::string civis, cnorm, shapeBack;  // shapeBack: Se
+  // What shows the cursor hidden by civis again and nothing more (see ReadCaps).
+  std::string show;
   std::string smcup, rmcup, sc, rc;
   std::string clear, home, cr, ind, ri, bel;
   std::string cuf1, cub1, cuu1, cud1;

@@ -50,7 +50,7 @@ void TerminalState::AppendLeave(std::string& out) const {
   if (lineDrawing_) out += caps_.rmacs;
   if (!caps_.csr.empty()) out += TerminalCaps::Expand(caps_.csr, 0, std::max(size_.rows - 1, 0));
   if (underline_) out += caps_.shapeBack;
-  if (hiddenEver_) out += caps_.cnorm;
+  if (hiddenEver_) out += caps_.show;
   for (auto mode = modes_.rbegin(); mode != modes_.rend(); ++mode) out += mode->undo;
   // The place and character sets from before the start, then a blank row
   // below the picture: on the alternate screen this is harmless, and where
@@ -66,7 +66,7 @@ void TerminalState::AppendLeave(std::string& out) const {
   if (HasAltScreen()) {
     out += caps_.rmcup;
     // Some terminals bring the cursor's visibility back with the screen.
-    if (hiddenEver_) out += caps_.cnorm;
+    if (hiddenEver_) out += caps_.show;
     if (savedAtEnter_ && !rmcupRestoresCursor_) out += caps_.rc;
   }
   if (!caps_.sc.empty() && !caps_.rc.empty()) out += caps_.sc;
@@ -74,7 +74,7 @@ void TerminalState::AppendLeave(std::string& out) const {
 
 void TerminalState::AppendRestoreCursor(std::string& out) const {
   out += caps_.rc;
-  if (hiddenEver_) out += caps_.cnorm;
+  if (hiddenEver_) out += caps_.show;
 }
 
 void TerminalState::Leave(std::string& out) {
@@ -117,7 +117,7 @@ void TerminalState::ResetRegion(std::string& out) {
 
 void TerminalState::ShowCursor(std::string& out, bool shown) {
   if (cursorShownKnown_ && cursorShown_ == shown) return;
-  const std::string& bytes = shown ? caps_.cnorm : caps_.civis;
+  const std::string& bytes = shown ? caps_.show : caps_.civis;
   if (!shown && bytes.empty()) return;
   out += bytes;
   if (!shown && !hiddenEver_) {

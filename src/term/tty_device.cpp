@@ -228,6 +228,13 @@ void TtyDevice::RequestFullRepaint() { impl_->repaintAsked = true; }
 // turns the sequence into an Esc.
 kit::KeyCode TtyDevice::WaitKey() {
   Impl& d = *impl_;
+  // A cursor shown while a key is awaited is the input field's: it takes
+  // the PC's underline shape then, and only then, so that a cursor shown
+  // just before an ending (the shutdown's) leaves the terminal's shape alone.
+  if (d.state.Entered() && !d.tooSmall && d.havePresented && d.lastCursor.visible) {
+    d.state.SetUnderlineCursor(d.out, true);
+    d.Send();
+  }
   for (;;) {
     d.CheckStop();
     d.HandleStops();
