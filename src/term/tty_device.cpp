@@ -108,6 +108,10 @@ void TtyDevice::Impl::Enter() {
 
 void TtyDevice::Impl::Leave() {
   if (!state.Entered()) return;
+  // The whole screen is given back as the scroll region at the size the
+  // terminal has now, even when its resize has not been seen yet (a slow
+  // link): a region for the old size would stay with the shell.
+  if (std::optional<TermSize> now = TerminalSize(*tty, caps)) state.SetSize(*now);
   state.Leave(out);
   Send();
   tty->RestoreModes();

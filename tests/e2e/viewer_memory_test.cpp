@@ -136,5 +136,45 @@ TEST_F(ViewerMemory, EveryLimitEitherRunsOrEndsWith254AndTheTerminalAsFound) {
   EXPECT_GT(through, 0) << "no resize went through";
 }
 
+// Korvane draws an 80 x 25 screen: what it keeps does not grow with the
+// terminal's size, whether the terminal reports a huge size or reports none
+// and LINES and COLUMNS name one.
+TEST_F(ViewerMemory, AHugeTerminalCostsNoMoreMemoryThanAnOrdinaryOne) {
+  TempLog log(NumberedRecords(0, 100));
+  struct Case {
+    std::string_view name;
+    int reportedRows;
+    int reportedCols;
+    std::vector<std::pair<std::string, std::string>> env;
+  };
+  const Case cases[] = {
+      {"80 x 25", 25, 80, {}},
+      {"5000 x 5000 reported", 5000, 5000, {}},
+      {"no size reported, LINES and COLUMNS of 10000", 0, 0, {{"LINES", "10000"}, {"COLUMNS", "10000"}}},
+  };
+  long ordinary = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyTerminal term(25, 80);
+    term.ReportSize(c.reportedRows, c.reportedCols);
+    Launch launch = ViewerLaunch({log.Path()});
+    launch.env = c.env;
+    term.Start(launch);
+    // Drawn far outside the emulated terminal's 80 x 25: awaited by its bytes.
+    const std::string title = "-=- Korvane v1.2 PCBoard 14.5A Caller Log Viewer -=-";
+    ASSERT_TRUE(term.Settle([&] { return term.Written().find(title) != std::string::npos; }, kQuiet, kTimeout));
+    term.SendKeys("\x1b");
+    ExitStatus status;
+    ASSERT_TRUE(term.WaitExit(status));
+    EXPECT_EQ(status, ExitStatus::Exited(0)) << term.Picture();
+    const long kib = term.Usage().ru_maxrss;
+    if (ordinary == 0) {
+      ordinary = kib;
+      continue;
+    }
+    EXPECT_LE(kib, ordinary + 1024) << "peak memory " << kib << " KiB against " << ordinary << " KiB at 80 x 25";
+  }
+}
+
 }  // namespace
 }  // namespace e2e

@@ -1,6 +1,7 @@
 // The viewer when its terminal is resized while it runs: too small, a notice
 // of the size it needs; large enough again, the same screen cell for cell and
 // the same state, whether the main view, the search field or Help was up.
+#include <csignal>
 #include <functional>
 #include <string>
 #include <vector>
@@ -101,6 +102,55 @@ TEST_F(ViewerResize, LargerTerminalShowsTheScreenCentred) {
   term.Resize(25, 80);
   ASSERT_TRUE(WaitForScreen(term, before, "the screen as before in 80 x 25"));
   ASSERT_TRUE(QuitWithEsc(term));
+}
+
+// The scroll region is set for the terminal's size at every repaint after a
+// resize and at every ending: after a step that left a region set and a
+// resize to more rows, the last region sent before the shell's prompt is
+// the whole new screen, never the old size's.
+TEST_F(ViewerResize, EveryRepaintAfterAResizeAndEveryEndingSetTheWholeScreenAsTheRegion) {
+  TempLog log(NumberedRecords(0, 100));
+  const std::vector<std::string> lines = NumberedLines(0, 100);
+  struct Case {
+    std::string_view name;
+    int signal;  // 0: Esc
+  };
+  const Case cases[] = {{"Esc", 0}, {"SIGTERM", SIGTERM}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyTerminal term(25, 80);
+    ASSERT_TRUE(StartViewer(term, ViewerLaunch({log.Path()}), ViewOf(lines, 99)));
+    term.SendKeys("\x1b[B");
+    ASSERT_TRUE(WaitForView(term, ViewOf(lines, 98), "a line older"));
+    const std::size_t beforeResize = term.Written().size();
+    term.Resize(40, 100);
+    ASSERT_TRUE(term.WaitFor("the screen centred anew", [&] {
+      return term.Text(7 + kViewTop, 10 + kViewLeft, 10 + kViewLeft + kViewCols - 1) == RowOf(lines[98]);
+    }));
+    const std::string repaint = term.Written().substr(beforeResize);
+    EXPECT_NE(repaint.find("\x1b[1;40r"), std::string::npos) << Escaped(repaint);
+    // A step in the new size leaves the viewport's region set.
+    term.SendKeys("\x1b[B");
+    ASSERT_TRUE(term.WaitFor("a line older in the new size", [&] {
+      return term.Text(7 + kViewTop, 10 + kViewLeft, 10 + kViewLeft + kViewCols - 1) == RowOf(lines[97]);
+    }));
+    if (c.signal == 0) {
+      term.SendKeys("\x1b");
+    } else {
+      term.SendSignal(c.signal);
+    }
+    ExitStatus status;
+    ASSERT_TRUE(term.WaitExit(status));
+    // The last region set is the whole 40-row screen.
+    const std::string& out = term.Written();
+    std::size_t lastRegion = std::string::npos;
+    for (std::size_t at = out.find("\x1b["); at != std::string::npos; at = out.find("\x1b[", at + 1)) {
+      const std::size_t end = out.find_first_not_of("0123456789;", at + 2);
+      if (end != std::string::npos && out[end] == 'r' && end > at + 2) lastRegion = at;
+    }
+    ASSERT_NE(lastRegion, std::string::npos);
+    EXPECT_EQ(out.substr(lastRegion, 7), "\x1b[1;40r");
+  }
 }
 
 }  // namespace

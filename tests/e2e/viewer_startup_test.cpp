@@ -741,6 +741,24 @@ TEST_F(ViewerStartUp, TerminalsTheKitCannotUseAreRefused) {
   }
 }
 
+// Out of file descriptors, the refusal names the real cause, not a
+// terminal terminfo would not know: the terminal itself, the pipe that
+// wakes the waits and the description each need one.
+TEST_F(ViewerStartUp, OutOfFileDescriptorsTheRefusalSaysSo) {
+  TempLog log(NumberedRecords(0, 100));
+  for (int limit : {4, 5, 6}) {
+    SCOPED_TRACE("ulimit -n " + std::to_string(limit));
+    PtyTerminal term(25, 80);
+    ShellBefore(term);
+    const std::string modes = term.Modes();
+    ASSERT_TRUE(RunToEnd(term, ThroughShell("ulimit -n " + std::to_string(limit), ViewerLaunch({log.Path()})),
+                         ExitStatus::Exited(255)));
+    EXPECT_EQ(Escaped(term.Stderr()), Escaped("\nNo usable terminal -- exiting!\a\nToo many open files.\n"));
+    EXPECT_FALSE(term.AltScreenUsed());
+    EXPECT_EQ(term.Modes(), modes);
+  }
+}
+
 TEST_F(ViewerStartUp, TerminalWithoutAlternateScreenIsDrawnOverAndKeepsTheLastScreen) {
   TempLog log(NumberedRecords(0, 100));
   const std::vector<std::string> lines = NumberedLines(0, 100);
