@@ -50,6 +50,7 @@ void Looks::ResetPen(std::string& out, Pen& pen) const {
 }
 
 void Looks::Change(std::string& out, Pen& pen, kit::Attr attr) const {
+  if (pen.known && pen.attr == attr) return;
   const Look& look = looks_[attr];
   const bool turnsOff = (pen.bold && !look.bold) || (pen.blink && !look.blink) ||
                         (pen.reverse && !look.reverse) || (pen.fg >= 0 && look.fg < 0) ||
@@ -65,6 +66,7 @@ void Looks::Change(std::string& out, Pen& pen, kit::Attr attr) const {
   pen.reverse = look.reverse;
   pen.fg = look.fg;
   pen.bg = look.bg;
+  pen.attr = attr;
 }
 
 }  // namespace term

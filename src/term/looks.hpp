@@ -22,6 +22,7 @@ struct Pen {
   bool reverse = false;
   int fg = -1;
   int bg = -1;
+  int attr = -1;  // the attribute whose look the pen holds, -1 none
 };
 
 class Looks {

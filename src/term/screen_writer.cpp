@@ -73,9 +73,7 @@ void ScreenWriter::Present(std::string& out, const kit::Screen& screen, const ki
     FullReset(out);
   } else {
     bool anyChange = false;
-    for (int row = 0; row < kit::kScreenRows && !anyChange; ++row) {
-      for (int col = 0; col < kit::kScreenCols && !anyChange; ++col) anyChange = Changed(screen, row, col);
-    }
+    for (int row = 0; row < kit::kScreenRows && !anyChange; ++row) anyChange = !SentRowIs(row, screen, row);
     if (anyChange) {
       StartUpdate(out);
       ScrollMovedRows(out, screen);
@@ -101,13 +99,16 @@ void ScreenWriter::Notice(std::string& out, const std::string& text, TermSize si
 }
 
 std::size_t ScreenWriter::RowHash(const kit::Screen& screen, int row) const {
-  std::size_t hash = 1469598103934665603ULL;
-  for (int col = 0; col < kit::kScreenCols; ++col) {
-    const kit::Cell& cell = screen.At(row, col);
-    hash = (hash ^ cell.ch) * 1099511628211ULL;
-    hash = (hash ^ cell.attr) * 1099511628211ULL;
+  static_assert(sizeof(kit::Cell) * kit::kScreenCols % sizeof(std::uint64_t) == 0);
+  const auto* cells = reinterpret_cast<const unsigned char*>(&screen.At(row, 0));
+  std::uint64_t hash = 0x9E3779B97F4A7C15ULL;
+  for (std::size_t at = 0; at < sizeof(kit::Cell) * kit::kScreenCols; at += sizeof(std::uint64_t)) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, cells + at, sizeof word);
+    hash = (hash ^ word) * 0x100000001B3ULL;
+    hash ^= hash >> 29;
   }
-  return hash;
+  return static_cast<std::size_t>(hash);
 }
 
 bool ScreenWriter::SentRowIs(int sentRow, const kit::Screen& screen, int row) const {
@@ -225,6 +226,7 @@ std::string ScreenWriter::Repeat(const std::string& one, int times) const {
 
 void ScreenWriter::DrawChangedCells(std::string& out, const kit::Screen& screen) {
   for (int row = 0; row < kit::kScreenRows; ++row) {
+    if (SentRowIs(row, screen, row)) continue;
     int col = 0;
     while (col < kit::kScreenCols) {
       if (!Changed(screen, row, col)) {
@@ -289,6 +291,9 @@ void ScreenWriter::PutCell(std::string& out, int row, int col, const kit::Cell& 
 void ScreenWriter::PutLastCell(std::string& out, const kit::Screen& screen, int row, int col) {
   const bool canInsert = !caps_.ich1.empty() || (!caps_.smir.empty() && !caps_.rmir.empty());
   if (!canInsert || col == 0) {
+    // Left as the terminal has it, and not tried again at every update.
+    sent_.At(row, col) = screen.At(row, col);
+    known_[Index(row, col)] = true;
     cursorKnown_ = false;
     return;
   }
@@ -335,17 +340,10 @@ void ScreenWriter::PlaceCursor(std::string& out, const kit::Cursor& cursor) {
 }
 
 const std::string& ScreenWriter::Cup(int row, int col) {
-  const int r = row - top_;
-  const int c = col - left_;
-  static std::string scratch;
-  if (!kit::Screen::InBounds(r, c)) {
-    scratch = TerminalCaps::Expand(caps_.cup, row, col);
-    return scratch;
-  }
-  if (cups_.empty()) cups_.resize(static_cast<std::size_t>(kit::kScreenRows * kit::kScreenCols));
-  std::string& cached = cups_[Index(r, c)];
-  if (cached.empty()) cached = TerminalCaps::Expand(caps_.cup, row, col);
-  return cached;
+  const long key = static_cast<long>(row) * 65536 + col;
+  auto found = cups_.find(key);
+  if (found == cups_.end()) found = cups_.emplace(key, TerminalCaps::Expand(caps_.cup, row, col)).first;
+  return found->second;
 }
 
 // The shortest of the ways there the terminal offers.

@@ -9,7 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include <vector>
+#include <unordered_map>
 
 #include "kit/device.hpp"
 #include "kit/screen.hpp"
@@ -85,8 +85,8 @@ class ScreenWriter {
   bool cursorKnown_ = false;
   Position cursor_;
 
-  // cup for every cell of the screen, made on first use.
-  std::vector<std::string> cups_;
+  // cup for each place it has been needed, by row * 65536 + column.
+  std::unordered_map<long, std::string> cups_;
 };
 
 }  // namespace term
