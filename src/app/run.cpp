@@ -4,6 +4,7 @@
 #include "app/run.hpp"
 
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "app/key_loop.hpp"
@@ -55,17 +56,24 @@ void LeaveViewerScreen(Viewer& viewer) {
   }
 }
 
-// The newest records into lines, behind the Loading window; a failed seek is
-// shown until a key is pressed.
-LoadResult LoadBehindLoadingWindow(kit::Kit& k, LineBuffer& lines, LogFile& log) {
+// The newest records into lines, behind the Loading window. A failed seek or
+// read is shown until a key is pressed; it is then the run's end.
+std::optional<LoadFailure> LoadBehindLoadingWindow(kit::Kit& k, LineBuffer& lines, LogFile& log) {
   OpenLoadingWindow(k);
-  const LoadResult loaded = LoadLogTail(lines, log);
-  if (loaded == LoadResult::kSeekFailed) {
-    ShowSeekError(k);
-  } else {
-    CloseLoadingWindow(k);
+  std::optional<LoadFailure> failure;
+  switch (LoadLogTail(lines, log)) {
+    case LoadResult::kLoaded:
+      CloseLoadingWindow(k);
+      return std::nullopt;
+    case LoadResult::kSeekFailed:
+      failure = LoadFailure::kSeek;
+      break;
+    case LoadResult::kReadFailed:
+      failure = LoadFailure::kRead;
+      break;
   }
-  return loaded;
+  ShowLoadFailure(k, *failure);
+  return failure;
 }
 
 int RunViewer(Viewer& viewer, LineBuffer& lines, const std::vector<std::string>& args,
@@ -109,10 +117,12 @@ int RunViewer(Viewer& viewer, LineBuffer& lines, const std::vector<std::string>&
 
   k.SetCursorVisible(false);
   DrawMainScreen(k);
-  if (LoadBehindLoadingWindow(k, lines, log) == LoadResult::kSeekFailed) {
+  // A log read only in part is not shown: the records that failed are the
+  // newest, the ones the operator opened it for.
+  if (const std::optional<LoadFailure> failure = LoadBehindLoadingWindow(k, lines, log)) {
     LeaveViewerScreen(viewer);
-    out << "Seek error while loading buffer!!\n";
-    return kExitSeekFailed;
+    out << LoadFailureText(*failure) << '\n';
+    return *failure == LoadFailure::kSeek ? kExitSeekFailed : kExitReadFailed;
   }
   viewer.viewport.InitialFill();
   return KeyLoop(viewer);

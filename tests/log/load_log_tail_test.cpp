@@ -267,6 +267,52 @@ TEST_F(LoadLogTailTest, ALogThatShrankBeforeTheSeekLoadsNothingAndIsClosed) {
   scene->ExpectSlots({});
 }
 
+// A read that fails (an I/O error on the disk) ends the load there: the
+// result says so, the log is closed and nothing more is read from it, so the
+// viewer never shows a log it could read only in part as if it were whole.
+TEST_F(LoadLogTailTest, AFailedReadEndsTheLoadAsAReadFailure) {
+  // The log file's own reads, the one given (counted from 1) failing instead.
+  class FailingLog : public LogReader {
+   public:
+    FailingLog(LogFile& file, int failAt) : file_(file), failAt_(failAt) {}
+    bool SeekFromEnd(std::int64_t offset) override { return file_.SeekFromEnd(offset); }
+    long ReadText(char* buffer, std::size_t size) override {
+      ++reads;
+      if (reads == failAt_) return -1;
+      return file_.ReadText(buffer, size);
+    }
+    void Close() override { file_.Close(); }
+    int reads = 0;
+
+   private:
+    LogFile& file_;
+    int failAt_;
+  };
+  struct Case {
+    std::string name;
+    int failAt;
+    std::vector<std::string> slots;  // what the reads before the failure gave
+  };
+  const Case cases[] = {
+      {"the first read", 1, {}},
+      {"the 300th read", 300, Numbered(50, 299)},
+      {"the last record's read", 650, Numbered(50, 649)},
+  };
+  TempLog file(NumberedRecords(0, 700));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene fresh;
+    ASSERT_TRUE(fresh.log.Open(file.Path()));
+    fresh.lines->SetLineCount(LineCountFor(fresh.log.Length()));
+    FailingLog failing(fresh.log, c.failAt);
+    EXPECT_EQ(LoadLogTail(*fresh.lines, failing), LoadResult::kReadFailed);
+    EXPECT_EQ(failing.reads, c.failAt) << "no read after the failure";
+    EXPECT_FALSE(fresh.log.IsOpen());
+    EXPECT_EQ(fresh.lines->LineCount(), 650);
+    fresh.ExpectSlots(c.slots);
+  }
+}
+
 TEST_F(LoadLogTailTest, TheLogsBytesAndModificationTimeAreUnchanged) {
   std::string bytes = NumberedRecords(0, 700);
   bytes[41'000] = '\r';
