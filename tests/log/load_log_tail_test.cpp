@@ -313,6 +313,28 @@ TEST_F(LoadLogTailTest, AFailedReadEndsTheLoadAsAReadFailure) {
   }
 }
 
+// A file ended by DOS's Ctrl-Z mark loads the same records as without it:
+// counted back from the mark, each read starts on a record's first byte.
+TEST_F(LoadLogTailTest, AnEndOfFileMarkDoesNotShiftTheRecords) {
+  struct Case {
+    std::string name;
+    std::string file;
+    std::vector<std::string> slots;
+  };
+  const Case cases[] = {
+      {"700 records and one Ctrl-Z", NumberedRecords(0, 700) + "\x1a", Numbered(50, 650)},
+      {"30 records and two Ctrl-Zs", NumberedRecords(0, 30) + "\x1a\x1a", Numbered(0, 30)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempLog file(c.file);
+    Scene fresh;
+    ASSERT_EQ(fresh.Load(file), LoadResult::kLoaded);
+    EXPECT_EQ(fresh.lines->LineCount(), static_cast<int>(c.slots.size()));
+    fresh.ExpectSlots(c.slots);
+  }
+}
+
 TEST_F(LoadLogTailTest, TheLogsBytesAndModificationTimeAreUnchanged) {
   std::string bytes = NumberedRecords(0, 700);
   bytes[41'000] = '\r';
