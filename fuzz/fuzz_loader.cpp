@@ -109,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t length = fuzzing::ModelDataLength(file);
   Check(log.Length() == static_cast<std::int64_t>(length), "the log's length is not its size less its end mark");
   const std::int32_t lineCount = korvane::LineCountFor(log.Length());
-  Check(lineCount == fuzzing::ModelLineCount(size), "the line count is not length / 64 capped at 650");
+  Check(lineCount == fuzzing::ModelLineCount(length), "the line count is not length / 64 capped at 650");
 
   // No key is awaited while loading: the device fails any wait.
   testing_support::ScriptedDevice device;
