@@ -103,6 +103,8 @@ int RunViewer(Viewer& viewer, LineBuffer& lines, const std::vector<std::string>&
     LeaveViewerScreen(viewer);
     out << "Unable to open " << VisiblePath(path, pathForm) << " file\n\n";
     out << "SHARE.EXE must be loaded to run Korvane on a network!\n";
+    // The system's reason on a line of its own, written as the path is.
+    out << VisiblePath(log.OpenFailure(), pathForm) << '\n';
     return kExitOpenFailed;
   }
 

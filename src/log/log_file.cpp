@@ -18,6 +18,7 @@ namespace {
 
 constexpr char kCr = '\r';
 constexpr char kCtrlZ = '\x1a';
+constexpr char kNotRegular[] = "Not a regular file";
 
 // The number of Ctrl-Z bytes that end the file of length size, looked for
 // in its last kMarkSearch bytes alone (a pread: the position is not moved).
@@ -47,23 +48,28 @@ bool LogFile::Open(const std::string& path) {
   Close();
   // O_NONBLOCK so that a FIFO without a writer, or a device, cannot hang the
   // open; it is taken off again once the file is known to be a regular one.
+  openFailure_.clear();
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return Refuse(std::strerror(errno));
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return false;
-  }
+  if (::fstat(fd, &st) != 0) return Refuse(std::strerror(errno), fd);
+  // A directory opens for reading; the system's own word for it says why it
+  // is no log. Other files that are not regular have no such word.
+  if (S_ISDIR(st.st_mode)) return Refuse(std::strerror(EISDIR), fd);
+  if (!S_ISREG(st.st_mode)) return Refuse(kNotRegular, fd);
   int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    ::close(fd);
-    return false;
-  }
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return Refuse(std::strerror(errno), fd);
   fd_ = fd;
   markLength_ = EndMarkLength(fd, static_cast<std::int64_t>(st.st_size));
   atCtrlZ_ = false;
   ahead_.Discard();
   return true;
+}
+
+bool LogFile::Refuse(const char* reason, int fd) {
+  openFailure_ = reason;
+  if (fd >= 0) ::close(fd);
+  return false;
 }
 
 std::int64_t LogFile::Length() const {

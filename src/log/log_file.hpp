@@ -30,6 +30,10 @@ class LogFile final : public LogReader, private ByteSource {
   // bytes at the end of its last kMarkSearch bytes are noted as its mark.
   bool Open(const std::string& path);
   bool IsOpen() const { return fd_ >= 0; }
+  // Why the last Open failed, in the system's words ("No such file or
+  // directory", "Permission denied", "Is a directory"), or "Not a regular
+  // file" for a FIFO, a device or a socket; empty after a successful one.
+  const std::string& OpenFailure() const { return openFailure_; }
   // The file's length in bytes without its end-of-file mark, or -1.
   std::int64_t Length() const;
   // Counts back from the end of the data, before the end-of-file mark. A
@@ -41,10 +45,13 @@ class LogFile final : public LogReader, private ByteSource {
   void Close() override;
 
  private:
+  // A failed Open: notes reason, closes fd when one was opened, returns false.
+  bool Refuse(const char* reason, int fd = -1);
   // read(2) on the file, EINTR retried: where the read-ahead's blocks come from.
   long ReadBytes(char* buffer, std::size_t size) override;
 
   int fd_ = -1;
+  std::string openFailure_;
   std::int64_t markLength_ = 0;  // the Ctrl-Z bytes that end the file
   ReadAhead ahead_;
   bool atCtrlZ_ = false;

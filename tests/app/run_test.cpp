@@ -67,8 +67,10 @@ Outcome RunOn(FakeDevice& device, const std::vector<std::string>& args) {
   return {code, out.str()};
 }
 
-std::string OpenFailure(const std::string& path) {
-  return "Unable to open " + path + " file\n\nSHARE.EXE must be loaded to run Korvane on a network!\n";
+// The two lines of an open failure, then the reason on a line of its own.
+std::string OpenFailure(const std::string& path, const std::string& reason) {
+  return "Unable to open " + path + " file\n\nSHARE.EXE must be loaded to run Korvane on a network!\n" + reason +
+         "\n";
 }
 
 // The viewport row as the viewer shows a loaded record's text.
@@ -116,23 +118,29 @@ TEST(Run, ALogThatCannotBeOpenedGivesBothMessagesWithThePathAsTyped) {
   struct Case {
     const char* name;
     std::string path;
+    std::string reason;  // the line after the two messages
   };
+  const std::string plain = dir.WriteFile("plain", NumberedRecords(0, 3));
   std::vector<Case> cases = {
-      {"missing file", dir.PathOf("CALLER")},
-      {"directory", dir.MakeDir("logs")},
-      {"FIFO", dir.MakeFifo("pipe")},
-      {"%s and spaces, missing", dir.PathOf("%s %d %n caller log")},
-      {"%s and spaces, a directory", dir.MakeDir("%s 100% log")},
-      {"non-UTF-8 bytes", dir.PathOf("caller\xff\xfe\x80.log")},
-      {"relative, missing", "no such dir/CALLER"},
+      {"missing file", dir.PathOf("CALLER"), "No such file or directory"},
+      {"directory", dir.MakeDir("logs"), "Is a directory"},
+      {"FIFO", dir.MakeFifo("pipe"), "Not a regular file"},
+      {"a device", "/dev/null", "Not a regular file"},
+      {"a file taken for a directory", plain + "/CALLER", "Not a directory"},
+      {"%s and spaces, missing", dir.PathOf("%s %d %n caller log"), "No such file or directory"},
+      {"%s and spaces, a directory", dir.MakeDir("%s 100% log"), "Is a directory"},
+      {"non-UTF-8 bytes", dir.PathOf("caller\xff\xfe\x80.log"), "No such file or directory"},
+      {"relative, missing", "no such dir/CALLER", "No such file or directory"},
   };
-  if (::geteuid() != 0) cases.push_back({"unreadable", dir.WriteFile("locked", NumberedRecords(0, 30), 0000)});
+  if (::geteuid() != 0) {
+    cases.push_back({"unreadable", dir.WriteFile("locked", NumberedRecords(0, 30), 0000), "Permission denied"});
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakeDevice device;
     Outcome run = RunOn(device, {"korvane", c.path});
     EXPECT_EQ(run.code, 1);
-    EXPECT_EQ(run.out, OpenFailure(c.path));
+    EXPECT_EQ(run.out, OpenFailure(c.path, c.reason));
     EXPECT_EQ(device.restores, 1);
     EXPECT_FALSE(device.saved);
     EXPECT_EQ(device.console, "");
@@ -151,7 +159,7 @@ TEST(Run, OnATerminalThePathsControlBytesAreShownButTheFileIsOpenedAsTyped) {
     FakeDevice device;
     std::ostringstream out;
     EXPECT_EQ(korvane::Run({"korvane", dir.PathOf(name)}, device, out, korvane::PathForm::kVisibleUtf8), 1);
-    EXPECT_EQ(out.str(), OpenFailure(dir.PathOf(shown)));
+    EXPECT_EQ(out.str(), OpenFailure(dir.PathOf(shown), "No such file or directory"));
   }
   {
     SCOPED_TRACE("present: the log under the typed name is shown");

@@ -42,8 +42,11 @@ void ShellBefore(PtyTerminal& term) {
   term.WriteAsOperator("OPERATOR LINE 1\r\nOPERATOR LINE 2\r\n$ korvane CALLER\r\n");
 }
 
-std::string OpenFailure(const std::string& path) {
-  return "Unable to open " + path + " file\n\n" + std::string(kShareLine);
+constexpr std::string_view kNoSuchFile = "No such file or directory";
+
+// The two lines of an open failure, then the system's reason on its own line.
+std::string OpenFailure(const std::string& path, std::string_view reason = kNoSuchFile) {
+  return "Unable to open " + path + " file\n\n" + std::string(kShareLine) + std::string(reason) + "\n";
 }
 
 // The twelve lines of the usage text; line 2 is the credit, whose wording is
@@ -82,15 +85,17 @@ testing::AssertionResult RunToEnd(PtyTerminal& term, const Launch& launch, const
 }
 
 // The messages of a log that cannot be opened, written from the start of
-// the given row of the terminal, the path shown as shownPath; the cursor
-// then stands at the start of the row below them.
+// the given row of the terminal, the path shown as shownPath, and the reason
+// of a file that does not exist; the cursor then stands at the start of the
+// row below them.
 void ExpectOpenFailureAt(const PtyTerminal& term, int row, const std::string& shownPath) {
   const std::string first = "Unable to open " + shownPath + " file";
   ASSERT_LE(first.size(), 80u) << "the temporary directory's path is too long for one row";
   EXPECT_EQ(TrimmedRight(term.Text(row)), first) << term.Picture();
   EXPECT_EQ(TrimmedRight(term.Text(row + 1)), "");
   EXPECT_EQ(TrimmedRight(term.Text(row + 2)), "SHARE.EXE must be loaded to run Korvane on a network!");
-  EXPECT_EQ(term.Cursor(), (CursorState{row + 3, 0, true}));
+  EXPECT_EQ(TrimmedRight(term.Text(row + 3)), kNoSuchFile);
+  EXPECT_EQ(term.Cursor(), (CursorState{row + 4, 0, true}));
 }
 
 // launch (a log that cannot be opened) with its standard output on the
@@ -112,15 +117,16 @@ void ExpectOpenFailureOnTheTerminal(Launch launch, const std::string& shownPath)
 }
 
 // launch (a log that cannot be opened) with its standard output on a pipe,
-// after the operator's shell: the messages name path byte for byte and the
-// terminal is left as it was found.
-void ExpectOpenFailureOnAPipe(const Launch& launch, const std::string& path) {
+// after the operator's shell: the messages name path byte for byte, the
+// reason follows them, and the terminal is left as it was found.
+void ExpectOpenFailureOnAPipe(const Launch& launch, const std::string& path,
+                              std::string_view reason = kNoSuchFile) {
   PtyTerminal term(25, 80);
   ShellBefore(term);
   const Snapshot before = term.Snap();
   const std::string modes = term.Modes();
   ASSERT_TRUE(RunToEnd(term, launch, ExitStatus::Exited(1)));
-  EXPECT_EQ(Escaped(term.Stdout()), Escaped(OpenFailure(path)));
+  EXPECT_EQ(Escaped(term.Stdout()), Escaped(OpenFailure(path, reason)));
   EXPECT_EQ(term.Stderr(), "");
   ExpectTerminalAsFound(term, before, modes);
 }
@@ -224,19 +230,20 @@ TEST_F(ViewerStartUp, LogThatCannotBeOpenedGivesTheOperatorsScreenBack) {
     std::string name;
     std::string path;
     std::vector<std::string> prefix;
+    std::string reason;
   };
   const Case cases[] = {
-      {"a path that does not exist", dir.PathOf("no-such-log"), {}},
-      {"a file in a directory that does not exist", dir.PathOf("no-such-dir/CALLER"), {}},
-      {"a directory", dir.MakeDir("a-directory"), {}},
-      {"a FIFO with no writer", dir.MakeFifo("a-fifo"), {}},
-      {"/dev/zero", "/dev/zero", {}},
-      {"/dev/null", "/dev/null", {}},
-      {"an unreadable file (mode 000)", unreadable, prefix},
+      {"a path that does not exist", dir.PathOf("no-such-log"), {}, "No such file or directory"},
+      {"a file in a directory that does not exist", dir.PathOf("no-such-dir/CALLER"), {}, "No such file or directory"},
+      {"a directory", dir.MakeDir("a-directory"), {}, "Is a directory"},
+      {"a FIFO with no writer", dir.MakeFifo("a-fifo"), {}, "Not a regular file"},
+      {"/dev/zero", "/dev/zero", {}, "Not a regular file"},
+      {"/dev/null", "/dev/null", {}, "Not a regular file"},
+      {"an unreadable file (mode 000)", unreadable, prefix, "Permission denied"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ExpectOpenFailureOnAPipe(WithPrefix(c.prefix, {c.path}), c.path);
+    ExpectOpenFailureOnAPipe(WithPrefix(c.prefix, {c.path}), c.path, c.reason);
   }
 }
 

@@ -149,13 +149,14 @@ TEST(LogFile, AnythingButARegularFileFailsToOpenWithoutHanging) {
   struct Case {
     std::string_view name;
     std::string path;
+    std::string reason;  // OpenFailure()'s answer
   };
   const Case cases[] = {
-      {"missing path", dir.PathOf("no-such-CALLER")},
-      {"directory", dir.MakeDir("CALLERS")},
-      {"FIFO without a writer", dir.MakeFifo("CALLER.fifo")},
-      {"character device", "/dev/null"},
-      {"empty path", ""},
+      {"missing path", dir.PathOf("no-such-CALLER"), "No such file or directory"},
+      {"directory", dir.MakeDir("CALLERS"), "Is a directory"},
+      {"FIFO without a writer", dir.MakeFifo("CALLER.fifo"), "Not a regular file"},
+      {"character device", "/dev/null", "Not a regular file"},
+      {"empty path", "", "No such file or directory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -170,6 +171,7 @@ TEST(LogFile, AnythingButARegularFileFailsToOpenWithoutHanging) {
       continue;
     }
     EXPECT_FALSE(opened.get());
+    EXPECT_EQ(log.OpenFailure(), c.reason);
     EXPECT_FALSE(log.IsOpen());
     EXPECT_EQ(log.Length(), -1);
     EXPECT_FALSE(log.SeekFromEnd(0));
@@ -187,6 +189,9 @@ TEST(LogFile, OpeningAgainLeavesOnlyTheNewFileOpen) {
   EXPECT_EQ(ReadOnce(log, 6), "second");
   EXPECT_FALSE(log.Open(first.Dir().Path()));
   EXPECT_FALSE(log.IsOpen());
+  // A later success forgets why the open before it failed.
+  ASSERT_TRUE(log.Open(first.Path()));
+  EXPECT_EQ(log.OpenFailure(), "");
 }
 
 TEST(LogFile, SeekFromEndCountsBackFromTheEndAndNeverBeforeByteZero) {
