@@ -88,7 +88,10 @@ int RunViewer(Viewer& viewer, LineBuffer& lines, const std::vector<std::string>&
     k.ClearScreen();
   }
 
-  if (args.size() < 2) {
+  // "--" ends the options: the argument after it is the log, even one
+  // named --help.
+  const std::size_t pathAt = args.size() >= 2 && args[1] == "--" ? 2 : 1;
+  if (args.size() <= pathAt) {
     LeaveViewerScreen(viewer);
     k.GetDevice().ClearConsole();
     out << kUsage << '\n';
@@ -97,7 +100,7 @@ int RunViewer(Viewer& viewer, LineBuffer& lines, const std::vector<std::string>&
 
   // The path is opened as typed; the messages write it as text, never as a
   // format, with its control bytes visible when they reach a terminal.
-  const std::string& path = args[1];
+  const std::string& path = args[pathAt];
   LogFile log;
   if (!log.Open(path)) {
     LeaveViewerScreen(viewer);
@@ -131,6 +134,20 @@ int RunViewer(Viewer& viewer, LineBuffer& lines, const std::vector<std::string>&
 }
 
 }  // namespace
+
+std::optional<int> AnswerWithoutTerminal(const std::vector<std::string>& args, std::string_view version,
+                                         std::ostream& out) {
+  if (args.size() != 2) return std::nullopt;
+  if (args[1] == "--help") {
+    out << kUsage << '\n';
+  } else if (args[1] == "--version") {
+    out << "korvane " << version << '\n';
+  } else {
+    return std::nullopt;
+  }
+  out.flush();
+  return kExitOk;
+}
 
 int Run(const std::vector<std::string>& args, kit::Device& device, std::ostream& out, PathForm pathForm) {
   kit::Kit k(device);

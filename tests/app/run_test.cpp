@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -110,6 +111,59 @@ TEST(Run, WithoutAnArgumentShowsTheUsageTextOnACleanedConsole) {
     EXPECT_EQ(device.restores, c.restores);
     EXPECT_FALSE(device.saved);
     EXPECT_EQ(device.keysRead, 0);
+  }
+}
+
+// --help and --version are answered only as the one argument; every other
+// command line is left to the run, which takes it as a log's name.
+TEST(AnswerWithoutTerminal, OnlyALoneHelpOrVersionIsAnswered) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::optional<int> code;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"--help", {"korvane", "--help"}, 0, kUsage},
+      {"--version", {"korvane", "--version"}, 0, "korvane 9.8.7\n"},
+      {"no argument", {"korvane"}, std::nullopt, ""},
+      {"a log", {"korvane", "CALLER"}, std::nullopt, ""},
+      {"--help and more", {"korvane", "--help", "CALLER"}, std::nullopt, ""},
+      {"-- --help", {"korvane", "--", "--help"}, std::nullopt, ""},
+      {"-h", {"korvane", "-h"}, std::nullopt, ""},
+      {"--help=1", {"korvane", "--help=1"}, std::nullopt, ""},
+      {"--versions", {"korvane", "--versions"}, std::nullopt, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ostringstream out;
+    EXPECT_EQ(korvane::AnswerWithoutTerminal(c.args, "9.8.7", out), c.code);
+    EXPECT_EQ(out.str(), c.out);
+  }
+}
+
+TEST(Run, DashDashTakesTheNextArgumentAsTheLogAndAloneIsNoArgument) {
+  TempDir dir;
+  const std::string log = dir.WriteFile("CALLER", NumberedRecords(0, 30));
+  {
+    SCOPED_TRACE("-- and a log");
+    FakeDevice device{keys::kEsc};
+    EXPECT_EQ(RunOn(device, {"korvane", "--", log}).code, 0);
+    EXPECT_EQ(RowText(device.LastFrame().screen, kViewTop, kViewLeft, kViewRight), ShownRow(NumberedText(29)));
+  }
+  {
+    SCOPED_TRACE("-- and a missing --help");
+    FakeDevice device;
+    Outcome run = RunOn(device, {"korvane", "--", "--help"});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.out, OpenFailure("--help", "No such file or directory"));
+  }
+  {
+    SCOPED_TRACE("-- alone");
+    FakeDevice device;
+    Outcome run = RunOn(device, {"korvane", "--"});
+    EXPECT_EQ(run.code, 10);
+    EXPECT_EQ(run.out, kUsage);
   }
 }
 
