@@ -225,6 +225,8 @@ void RestoreTerminalAtOnce() {
   int slot = gCrashSlot;
   WriteWithoutWaiting(gTtyFd, gCrashBytes[slot].data(), gCrashLength[slot]);
   tcsetattr(gTtyFd, TCSANOW, &gFoundModes);
+  // Keys typed for the viewer and not read by it are not the shell's to run.
+  tcflush(gTtyFd, TCIFLUSH);
 }
 
 std::unique_ptr<TtySession> TtySession::Open() {
@@ -242,7 +244,13 @@ TtySession::TtySession(int fd, const termios& found) : fd_(fd), found_(found) {
   // The modes go back exactly as found, whatever changed them meanwhile.
   // At once: the bytes written before have had their output processing, and
   // a terminal that has stopped reading must not hold the ending up.
-  PushUndo([this] { tcsetattr(fd_, TCSANOW, &found_); });
+  // After a termination signal the keys typed for the viewer and not read
+  // by it (a frozen link lets them pile up) are dropped, not left to the
+  // shell, which would run them as a command line.
+  PushUndo([this] {
+    tcsetattr(fd_, TCSANOW, &found_);
+    if (gStopSignal != 0) tcflush(fd_, TCIFLUSH);
+  });
 }
 
 TtySession::~TtySession() {

@@ -667,12 +667,25 @@ testing::AssertionResult WaitForStall(PtyTerminal& term) {
                                      << " bytes of keys unread";
 }
 
+// The keys typed into the frozen viewer (a search for a shell command and
+// Enter) are the viewer's: whatever it had not read is dropped at the
+// ending, never run by the shell.
 TEST_F(ViewerStartUp, TerminationSignalEndsTheRunWhenTheTerminalHasStoppedReading) {
   struct Case {
     std::string name;
     int signal;
+    ExitStatus status;
   };
-  const Case cases[] = {{"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGINT", SIGINT}, {"SIGQUIT", SIGQUIT}};
+  const Case cases[] = {
+      {"SIGTERM", SIGTERM, ExitStatus::Exited(128 + SIGTERM)},
+      {"SIGHUP", SIGHUP, ExitStatus::Exited(128 + SIGHUP)},
+      {"SIGINT", SIGINT, ExitStatus::Exited(128 + SIGINT)},
+      {"SIGQUIT", SIGQUIT, ExitStatus::Exited(128 + SIGQUIT)},
+      // Endings by the signal itself, a crash's among them.
+      {"SIGUSR1", SIGUSR1, ExitStatus::Killed(SIGUSR1)},
+      {"SIGSEGV", SIGSEGV, ExitStatus::Killed(SIGSEGV)},
+  };
+  const std::string typedAhead = "\x1b" "fecho SPILLED-$((6*7))\r";
   TempLog log(NumberedRecords(0, 700));
   const std::vector<std::string> lines = NumberedLines(50, 650);
   // Pages back and forth: far more output than a terminal holds unread.
@@ -688,16 +701,67 @@ TEST_F(ViewerStartUp, TerminationSignalEndsTheRunWhenTheTerminalHasStoppedReadin
     // From here on nothing reads the terminal until the viewer has ended.
     term.SendKeys(keys);
     ASSERT_TRUE(WaitForStall(term));
+    term.SendKeys(typedAhead);
+    // The kernel hands the keys to the terminal's input queue a moment later.
+    const auto handed = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (term.KeysUnread() < typedAhead.size() && std::chrono::steady_clock::now() < handed) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_GE(term.KeysUnread(), typedAhead.size()) << "the keys did not wait unread";
     const auto sent = std::chrono::steady_clock::now();
     term.SendSignal(c.signal);
     ExitStatus status;
     ASSERT_TRUE(term.WaitExitWithoutReading(status, std::chrono::seconds(3)));
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent);
-    EXPECT_EQ(status, ExitStatus::Exited(128 + c.signal)) << "ended " << took.count() << " ms after the signal";
+    EXPECT_EQ(status, c.status) << "ended " << took.count() << " ms after the signal";
     EXPECT_EQ(term.Modes(), modes) << "the modes, before any output was read";
+    EXPECT_EQ(term.KeysUnread(), 0u) << "keys typed for the viewer were left to the shell";
     // The screen bytes the terminal had not taken were dropped to make room
     // for those that put it back.
     term.Pump();
+    ExpectTerminalAsFound(term, before, modes);
+  }
+}
+
+// Keys the viewer had no chance to read (typed while it was stopped) never
+// reach the shell when nothing is stalled either: after a termination
+// signal's ordinary ending, and after a signal that ends it at once, whose
+// handler drops them.
+TEST_F(ViewerStartUp, KeysLeftUnreadAtASignalsEndingAreNotTheShells) {
+  struct Case {
+    std::string name;
+    int signal;
+    ExitStatus status;
+  };
+  const Case cases[] = {
+      {"SIGTERM", SIGTERM, ExitStatus::Exited(128 + SIGTERM)},
+      {"SIGHUP", SIGHUP, ExitStatus::Exited(128 + SIGHUP)},
+      {"SIGUSR2", SIGUSR2, ExitStatus::Killed(SIGUSR2)},
+  };
+  const std::string typedAhead = "\x1b" "fecho SPILLED-$((6*7))\r";
+  TempLog log(NumberedRecords(0, 100));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyTerminal term(25, 80);
+    ShellBefore(term);
+    const Snapshot before = term.Snap();
+    const std::string modes = term.Modes();
+    ASSERT_TRUE(StartViewer(term, ViewerLaunch({log.Path()}), ViewOf(NumberedLines(0, 100), 99)));
+    // Stopped, it reads nothing; the signal is handled once it goes on, and
+    // the viewer ends before it looks at its input again.
+    term.SendSignal(SIGSTOP);
+    term.SendKeys(typedAhead);
+    const auto handed = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (term.KeysUnread() < typedAhead.size() && std::chrono::steady_clock::now() < handed) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_GE(term.KeysUnread(), typedAhead.size()) << "the keys did not wait unread";
+    term.SendSignal(c.signal);
+    term.SendSignal(SIGCONT);
+    ExitStatus status;
+    ASSERT_TRUE(term.WaitExit(status));
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(term.KeysUnread(), 0u) << "keys typed for the viewer were left to the shell";
     ExpectTerminalAsFound(term, before, modes);
   }
 }
