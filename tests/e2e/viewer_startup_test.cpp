@@ -4,22 +4,19 @@
 // operator's screen, cursor and terminal modes back.
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "support/pty_terminal.hpp"
+#include "support/stalled_terminal.hpp"
 #include "support/temp_log.hpp"
 #include "support/viewer_logs.hpp"
 #include "support/viewer_screen.hpp"
@@ -627,46 +624,6 @@ TEST_F(ViewerStartUp, TheCursorGoesBackWhereItStoodAtStart) {
   }
 }
 
-// What the kernel says the process is doing: the number of the system call it
-// is blocked in, or nothing while it runs or when the kernel does not say.
-std::optional<long> BlockedIn(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
-  std::string first;
-  if (!(in >> first) || first.empty() || first.find_first_not_of("0123456789") != std::string::npos) {
-    return std::nullopt;
-  }
-  return std::stol(first);
-}
-
-// The viewer is blocked writing to a terminal nobody reads: for a while
-// nothing more of its output arrives, keys sent wait unread, and (where the
-// kernel tells) it sits in write.
-testing::AssertionResult WaitForStall(PtyTerminal& term) {
-  using Clock = std::chrono::steady_clock;
-  constexpr auto kQuiet = std::chrono::milliseconds(300);
-  const auto deadline = Clock::now() + kTimeout;
-  std::size_t output = 0;
-  std::size_t keys = 0;
-  auto since = Clock::now();
-  while (Clock::now() < deadline) {
-    std::size_t nowOutput = term.OutputUnread();
-    std::size_t nowKeys = term.KeysUnread();
-    if (nowOutput != output || nowKeys != keys) {
-      output = nowOutput;
-      keys = nowKeys;
-      since = Clock::now();
-    } else if (output > 0 && Clock::now() - since >= kQuiet) {
-      // The keys may all have been read already: what counts is that the
-      // viewer sits in a write the terminal does not take.
-      std::optional<long> call = BlockedIn(term.Pid());
-      if (!call || *call == SYS_write || *call == SYS_writev) return testing::AssertionSuccess();
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return testing::AssertionFailure() << "the output never stalled: " << output << " bytes unread, " << keys
-                                     << " bytes of keys unread";
-}
-
 // The keys typed into the frozen viewer (a search for a shell command and
 // Enter) are the viewer's: whatever it had not read is dropped at the
 // ending, never run by the shell.
@@ -702,12 +659,7 @@ TEST_F(ViewerStartUp, TerminationSignalEndsTheRunWhenTheTerminalHasStoppedReadin
     term.SendKeys(keys);
     ASSERT_TRUE(WaitForStall(term));
     term.SendKeys(typedAhead);
-    // The kernel hands the keys to the terminal's input queue a moment later.
-    const auto handed = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (term.KeysUnread() < typedAhead.size() && std::chrono::steady_clock::now() < handed) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ASSERT_GE(term.KeysUnread(), typedAhead.size()) << "the keys did not wait unread";
+    ASSERT_TRUE(WaitForKeysUnread(term, typedAhead.size()));
     const auto sent = std::chrono::steady_clock::now();
     term.SendSignal(c.signal);
     ExitStatus status;
@@ -751,11 +703,7 @@ TEST_F(ViewerStartUp, KeysLeftUnreadAtASignalsEndingAreNotTheShells) {
     // the viewer ends before it looks at its input again.
     term.SendSignal(SIGSTOP);
     term.SendKeys(typedAhead);
-    const auto handed = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (term.KeysUnread() < typedAhead.size() && std::chrono::steady_clock::now() < handed) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ASSERT_GE(term.KeysUnread(), typedAhead.size()) << "the keys did not wait unread";
+    ASSERT_TRUE(WaitForKeysUnread(term, typedAhead.size()));
     term.SendSignal(c.signal);
     term.SendSignal(SIGCONT);
     ExitStatus status;
