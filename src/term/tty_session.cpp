@@ -202,6 +202,14 @@ void Catch(int signal, const struct sigaction& action, bool evenIfIgnored) {
   if (sigaction(signal, &action, nullptr) != 0) return;
   gFoundActions[signal] = found;
   gReplaced[signal] = true;
+  // A mask inherited with the signal blocked would keep the handler from
+  // ever running: the time limit would never fire, a resize never be seen,
+  // and a real fault (which the kernel delivers anyway) kill the process
+  // without the terminal put back.
+  sigset_t only{};
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
 }
 
 void RestoreFoundActions() {

@@ -49,7 +49,8 @@ class TtySession {
   // resize. Every other signal whose default action ends the process (a
   // crash, PIPE, USR1, ALRM, XCPU, the real-time ones ...) puts the terminal
   // back at once and ends the process by the same signal. A signal ignored
-  // when the program started stays ignored. The handlers found before are put
+  // when the program started stays ignored; every signal given a handler is
+  // unblocked, whatever mask the program inherited. The handlers found before are put
   // back by Unwind; TSTP, TTIN, TTOU and CONT are left alone.
   void InstallSignalHandlers();
   // The termination signal received, 0 while none.
