@@ -46,9 +46,9 @@ LogFile::~LogFile() { Close(); }
 
 bool LogFile::Open(const std::string& path) {
   Close();
+  openFailure_.clear();
   // O_NONBLOCK so that a FIFO without a writer, or a device, cannot hang the
   // open; it is taken off again once the file is known to be a regular one.
-  openFailure_.clear();
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return Refuse(std::strerror(errno));
   struct stat st {};

@@ -86,7 +86,7 @@ bool WriteFully(int fd, std::string_view bytes);
 // Puts the terminal of the open session back at once, with async-signal-safe
 // calls only and without waiting for its output to drain: the crash bytes
 // (what the terminal has not taken is discarded once to make room for them),
-// then the modes as found. For endings that cannot unwind; nothing to do
+// then the modes as found; the keys typed and not read are discarded. For endings that cannot unwind; nothing to do
 // while no session is open.
 void RestoreTerminalAtOnce();
 
