@@ -106,9 +106,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   korvane::LogFile log;
   Check(log.Open(memoryLog.Path()), "the log could not be opened");
-  Check(log.Length() == static_cast<std::int64_t>(size), "the log's length is not its size");
+  const std::size_t length = fuzzing::ModelDataLength(file);
+  Check(log.Length() == static_cast<std::int64_t>(length), "the log's length is not its size less its end mark");
   const std::int32_t lineCount = korvane::LineCountFor(log.Length());
-  Check(lineCount == fuzzing::ModelLineCount(size), "the line count is not length / 64 capped at 650");
+  Check(lineCount == fuzzing::ModelLineCount(length), "the line count is not length / 64 capped at 650");
 
   // No key is awaited while loading: the device fails any wait.
   testing_support::ScriptedDevice device;
@@ -130,14 +131,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // input's size chooses (a successful seek also forgets an earlier Ctrl-Z).
   korvane::LogFile reader;
   Check(reader.Open(memoryLog.Path()), "the log could not be opened again");
+  // Seeks count back from the end of the data, before the end-of-file mark.
   CheckReads(reader, file, 0, size);
-  const std::size_t back = size == 0 ? 0 : (size * 7919) % (size + 1);
+  const std::size_t back = length == 0 ? 0 : (length * 7919) % (length + 1);
   Check(reader.SeekFromEnd(static_cast<std::int64_t>(back)), "a seek inside the log failed");
-  CheckReads(reader, file, size - back, back);
+  CheckReads(reader, file, length - back, back);
   // From where the tail loader starts, 64-byte reads first.
   const std::size_t tail = static_cast<std::size_t>(lineCount) * korvane::kRecordSize;
   Check(reader.SeekFromEnd(static_cast<std::int64_t>(tail)), "a seek to the tail failed");
-  CheckReads(reader, file, size - tail, 4);
-  Check(!reader.SeekFromEnd(static_cast<std::int64_t>(size) + 1), "a seek before the start succeeded");
+  CheckReads(reader, file, length - tail, 4);
+  Check(!reader.SeekFromEnd(static_cast<std::int64_t>(length) + 1), "a seek before the start succeeded");
   return 0;
 }

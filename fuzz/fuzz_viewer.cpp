@@ -119,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     script.push_back(KeyOf(data[at], data[at + 1]));
 
   std::vector<std::string> slots = fuzzing::ModelTail(log);
-  slots.resize(static_cast<std::size_t>(fuzzing::ModelLineCount(log.size())));
+  slots.resize(static_cast<std::size_t>(fuzzing::ModelLineCount(fuzzing::ModelDataLength(log))));
   model::ViewportModel model(std::move(slots));
   std::optional<model::ScreenPredictor> predictor;
   std::size_t next = 0;

@@ -13,6 +13,7 @@ constexpr char kCtrlZ = '\x1a';
 constexpr std::size_t kRecord = 64;
 constexpr std::size_t kText = 62;
 constexpr std::size_t kMostLines = 650;
+constexpr std::size_t kMarkSearch = 4096;
 
 }  // namespace
 
@@ -62,13 +63,21 @@ std::string TextModeStream(std::string_view file, std::size_t from) {
   return out;
 }
 
+std::size_t ModelDataLength(std::string_view file) {
+  const std::size_t searched = std::min<std::size_t>(file.size(), kMarkSearch);
+  std::size_t mark = 0;
+  while (mark < searched && file[file.size() - 1 - mark] == '\x1a') ++mark;
+  return file.size() - mark;
+}
+
 int ModelLineCount(std::size_t length) {
   return static_cast<int>(std::min(length / kRecord, kMostLines));
 }
 
 std::vector<std::string> ModelTail(std::string_view file) {
-  const auto count = static_cast<std::size_t>(ModelLineCount(file.size()));
-  TextModeModel reader(file, file.size() - count * kRecord);
+  const std::size_t length = ModelDataLength(file);
+  const auto count = static_cast<std::size_t>(ModelLineCount(length));
+  TextModeModel reader(file, length - count * kRecord);
   std::vector<std::string> lines;
   while (lines.size() < count) {
     std::string got = reader.Read(kRecord);

@@ -29,11 +29,16 @@ class TextModeModel {
 // Ctrl-Z, CRs taken out.
 std::string TextModeStream(std::string_view file, std::size_t from = 0);
 
+// The log's length: the file's size less the Ctrl-Z bytes that end it (its
+// DOS end-of-file mark), counted within its last 4096 bytes.
+std::size_t ModelDataLength(std::string_view file);
+
 // The records a log of this length has to show: length / 64, at most 650.
 int ModelLineCount(std::size_t length);
 
 // The line texts the tail loader must leave in slots 0 upwards: one 64-byte
-// read per record counted back from the end, each cut to 62 characters and
+// read per record counted back from the end of the data (before the mark),
+// each cut to 62 characters and
 // at the first NUL; the reads stop at the end of the data.
 std::vector<std::string> ModelTail(std::string_view file);
 

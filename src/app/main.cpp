@@ -1,8 +1,10 @@
-// The program's entry: the locale, the terminal device (or the kit's
-// refusal), then a whole run of the viewer, whose exit code is the process's.
+// The program's entry: the locale, --help and --version, the terminal device
+// (or the kit's refusal), then a whole run of the viewer, whose exit code is
+// the process's.
 #include <clocale>
 #include <iostream>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,12 +20,17 @@ int main(int argc, char** argv) {
   std::setlocale(LC_CTYPE, "");
   int code = 0;
   try {
+    std::vector<std::string> args(argv, argv + argc);
+    // --help and --version need no terminal: `korvane --help | less` works,
+    // and so does a run with no terminal at all.
+    if (const std::optional<int> answered = korvane::AnswerWithoutTerminal(args, KORVANE_VERSION, std::cout)) {
+      return *answered;
+    }
     term::OpenResult opened = term::OpenTtyDevice("Korvane");
     if (!opened.device) {
       term::WriteRefusal(opened.message);
       return opened.exitCode;
     }
-    std::vector<std::string> args(argv, argv + argc);
     code = korvane::Run(args, *opened.device, std::cout, korvane::PathFormForStandardOutput());
   } catch (const std::bad_alloc&) {
     // An array too long to be had at all, which the new-handler never sees.

@@ -4,6 +4,7 @@
 #include "app/run.hpp"
 
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "app/key_loop.hpp"
@@ -55,17 +56,24 @@ void LeaveViewerScreen(Viewer& viewer) {
   }
 }
 
-// The newest records into lines, behind the Loading window; a failed seek is
-// shown until a key is pressed.
-LoadResult LoadBehindLoadingWindow(kit::Kit& k, LineBuffer& lines, LogFile& log) {
+// The newest records into lines, behind the Loading window. A failed seek or
+// read is shown until a key is pressed; it is then the run's end.
+std::optional<LoadFailure> LoadBehindLoadingWindow(kit::Kit& k, LineBuffer& lines, LogFile& log) {
   OpenLoadingWindow(k);
-  const LoadResult loaded = LoadLogTail(lines, log);
-  if (loaded == LoadResult::kSeekFailed) {
-    ShowSeekError(k);
-  } else {
-    CloseLoadingWindow(k);
+  std::optional<LoadFailure> failure;
+  switch (LoadLogTail(lines, log)) {
+    case LoadResult::kLoaded:
+      CloseLoadingWindow(k);
+      return std::nullopt;
+    case LoadResult::kSeekFailed:
+      failure = LoadFailure::kSeek;
+      break;
+    case LoadResult::kReadFailed:
+      failure = LoadFailure::kRead;
+      break;
   }
-  return loaded;
+  ShowLoadFailure(k, *failure);
+  return failure;
 }
 
 int RunViewer(Viewer& viewer, LineBuffer& lines, const std::vector<std::string>& args,
@@ -80,7 +88,10 @@ int RunViewer(Viewer& viewer, LineBuffer& lines, const std::vector<std::string>&
     k.ClearScreen();
   }
 
-  if (args.size() < 2) {
+  // "--" ends the options: the argument after it is the log, even one
+  // named --help.
+  const std::size_t pathAt = args.size() >= 2 && args[1] == "--" ? 2 : 1;
+  if (args.size() <= pathAt) {
     LeaveViewerScreen(viewer);
     k.GetDevice().ClearConsole();
     out << kUsage << '\n';
@@ -89,12 +100,14 @@ int RunViewer(Viewer& viewer, LineBuffer& lines, const std::vector<std::string>&
 
   // The path is opened as typed; the messages write it as text, never as a
   // format, with its control bytes visible when they reach a terminal.
-  const std::string& path = args[1];
+  const std::string& path = args[pathAt];
   LogFile log;
   if (!log.Open(path)) {
     LeaveViewerScreen(viewer);
     out << "Unable to open " << VisiblePath(path, pathForm) << " file\n\n";
     out << "SHARE.EXE must be loaded to run Korvane on a network!\n";
+    // The system's reason on a line of its own, written as the path is.
+    out << VisiblePath(log.OpenFailure(), pathForm) << '\n';
     return kExitOpenFailed;
   }
 
@@ -109,16 +122,32 @@ int RunViewer(Viewer& viewer, LineBuffer& lines, const std::vector<std::string>&
 
   k.SetCursorVisible(false);
   DrawMainScreen(k);
-  if (LoadBehindLoadingWindow(k, lines, log) == LoadResult::kSeekFailed) {
+  // A log read only in part is not shown: the records that failed are the
+  // newest, the ones the operator opened it for.
+  if (const std::optional<LoadFailure> failure = LoadBehindLoadingWindow(k, lines, log)) {
     LeaveViewerScreen(viewer);
-    out << "Seek error while loading buffer!!\n";
-    return kExitSeekFailed;
+    out << LoadFailureText(*failure) << '\n';
+    return *failure == LoadFailure::kSeek ? kExitSeekFailed : kExitReadFailed;
   }
   viewer.viewport.InitialFill();
   return KeyLoop(viewer);
 }
 
 }  // namespace
+
+std::optional<int> AnswerWithoutTerminal(const std::vector<std::string>& args, std::string_view version,
+                                         std::ostream& out) {
+  if (args.size() != 2) return std::nullopt;
+  if (args[1] == "--help") {
+    out << kUsage << '\n';
+  } else if (args[1] == "--version") {
+    out << "korvane " << version << '\n';
+  } else {
+    return std::nullopt;
+  }
+  out.flush();
+  return kExitOk;
+}
 
 int Run(const std::vector<std::string>& args, kit::Device& device, std::ostream& out, PathForm pathForm) {
   kit::Kit k(device);

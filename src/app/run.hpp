@@ -2,8 +2,10 @@
 // device and an output stream for the operator's messages.
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/visible_path.hpp"
@@ -11,7 +13,15 @@
 
 namespace korvane {
 
-// args[0] is the program's name, args[1] the log's path. pathForm says how
+// When the only argument is exactly --help or --version: the usage text, or
+// "korvane " and version, written on out, and the exit code 0. Nothing for
+// any other command line, which names a log (or none). Decided before any
+// terminal is opened, so that neither needs one.
+std::optional<int> AnswerWithoutTerminal(const std::vector<std::string>& args, std::string_view version,
+                                         std::ostream& out);
+
+// args[0] is the program's name, args[1] the log's path; after "--" as
+// args[1], args[2] is, whatever it is named. pathForm says how
 // the messages on out write the path. Returns the exit code.
 int Run(const std::vector<std::string>& args, kit::Device& device, std::ostream& out,
         PathForm pathForm = PathForm::kAsTyped);

@@ -22,6 +22,7 @@ enum ExitCode : int {
   kExitOpenFailed = 1,
   kExitLengthFailed = 2,
   kExitSeekFailed = 3,
+  kExitReadFailed = 4,
   kExitUsage = 10,
   kExitSignalBase = 128,
 };

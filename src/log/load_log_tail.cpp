@@ -25,7 +25,11 @@ LoadResult LoadLogTail(LineBuffer& lines, LogReader& log) {
   std::array<char, kRecordSize> buffer{};
   for (int k = 0; k < count; ++k) {
     const long got = log.ReadText(buffer.data(), buffer.size());
-    if (got <= 0) break;
+    if (got < 0) {
+      log.Close();
+      return LoadResult::kReadFailed;
+    }
+    if (got == 0) break;
     // Only the bytes this read delivered, up to the first NUL and at most 62:
     // position 62 is where a well-formed record's LF lands, and it becomes the
     // line's end. No byte of an earlier read survives in the slot.

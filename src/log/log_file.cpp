@@ -7,6 +7,8 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -16,6 +18,27 @@ namespace {
 
 constexpr char kCr = '\r';
 constexpr char kCtrlZ = '\x1a';
+constexpr char kNotRegular[] = "Not a regular file";
+
+// The number of Ctrl-Z bytes that end the file of length size, looked for
+// in its last kMarkSearch bytes alone (a pread: the position is not moved).
+// A read that fails finds none; the loader's own reads then meet the failure.
+std::int64_t EndMarkLength(int fd, std::int64_t size) {
+  if (size <= 0) return 0;
+  std::array<char, LogFile::kMarkSearch> last{};
+  const auto want = static_cast<std::size_t>(std::min<std::int64_t>(size, LogFile::kMarkSearch));
+  std::size_t got = 0;
+  while (got < want) {
+    const off_t at = static_cast<off_t>(size - static_cast<std::int64_t>(want) + static_cast<std::int64_t>(got));
+    const ssize_t n = ::pread(fd, last.data() + got, want - got, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return 0;
+    got += static_cast<std::size_t>(n);
+  }
+  std::size_t mark = 0;
+  while (mark < want && last[want - 1 - mark] == kCtrlZ) ++mark;
+  return static_cast<std::int64_t>(mark);
+}
 
 }  // namespace
 
@@ -23,38 +46,45 @@ LogFile::~LogFile() { Close(); }
 
 bool LogFile::Open(const std::string& path) {
   Close();
+  openFailure_.clear();
   // O_NONBLOCK so that a FIFO without a writer, or a device, cannot hang the
   // open; it is taken off again once the file is known to be a regular one.
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return Refuse(std::strerror(errno));
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return false;
-  }
+  if (::fstat(fd, &st) != 0) return Refuse(std::strerror(errno), fd);
+  // A directory opens for reading; the system's own word for it says why it
+  // is no log. Other files that are not regular have no such word.
+  if (S_ISDIR(st.st_mode)) return Refuse(std::strerror(EISDIR), fd);
+  if (!S_ISREG(st.st_mode)) return Refuse(kNotRegular, fd);
   int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    ::close(fd);
-    return false;
-  }
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return Refuse(std::strerror(errno), fd);
   fd_ = fd;
+  markLength_ = EndMarkLength(fd, static_cast<std::int64_t>(st.st_size));
   atCtrlZ_ = false;
   ahead_.Discard();
   return true;
+}
+
+bool LogFile::Refuse(const char* reason, int fd) {
+  openFailure_ = reason;
+  if (fd >= 0) ::close(fd);
+  return false;
 }
 
 std::int64_t LogFile::Length() const {
   if (fd_ < 0) return -1;
   struct stat st {};
   if (::fstat(fd_, &st) != 0) return -1;
-  return static_cast<std::int64_t>(st.st_size);
+  // A file cut short since it was opened may have lost its mark as well.
+  return std::max<std::int64_t>(static_cast<std::int64_t>(st.st_size) - markLength_, 0);
 }
 
 bool LogFile::SeekFromEnd(std::int64_t offset) {
-  if (fd_ < 0 || offset < 0 || offset > std::numeric_limits<off_t>::max()) return false;
+  if (fd_ < 0 || offset < 0 || offset > std::numeric_limits<off_t>::max() - markLength_) return false;
   // lseek refuses (EINVAL) a position before byte 0: a log that shrank since
   // its length was taken.
-  if (::lseek(fd_, -static_cast<off_t>(offset), SEEK_END) < 0) return false;
+  if (::lseek(fd_, -static_cast<off_t>(offset + markLength_), SEEK_END) < 0) return false;
   // A new position is new data: a Ctrl-Z met before it no longer ends it,
   // and nothing read ahead from the old one is.
   atCtrlZ_ = false;
@@ -120,6 +150,7 @@ long LogFile::ReadText(char* buffer, std::size_t size) {
 void LogFile::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  markLength_ = 0;
   atCtrlZ_ = false;
   ahead_ = ReadAhead{};  // its block too: nothing more is read
 }

@@ -218,6 +218,14 @@ void Catch(int signal, const struct sigaction& action, bool evenIfIgnored) {
   if (sigaction(signal, &action, nullptr) != 0) return;
   gFoundActions[signal] = found;
   gReplaced[signal] = true;
+  // A mask inherited with the signal blocked would keep the handler from
+  // ever running: the time limit would never fire, a resize never be seen,
+  // and a real fault (which the kernel delivers anyway) kill the process
+  // without the terminal put back.
+  sigset_t only{};
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
 }
 
 void RestoreFoundActions() {
@@ -241,6 +249,8 @@ void RestoreTerminalAtOnce() {
   int slot = gCrashSlot;
   WriteWithoutWaiting(gTtyFd, gCrashBytes[slot].data(), gCrashLength[slot]);
   tcsetattr(gTtyFd, TCSANOW, &gFoundModes);
+  // Keys typed for the viewer and not read by it are not the shell's to run.
+  tcflush(gTtyFd, TCIFLUSH);
 }
 
 std::unique_ptr<TtySession> TtySession::Open() {
@@ -258,7 +268,13 @@ TtySession::TtySession(int fd, const termios& found) : fd_(fd), found_(found) {
   // The modes go back exactly as found, whatever changed them meanwhile.
   // At once: the bytes written before have had their output processing, and
   // a terminal that has stopped reading must not hold the ending up.
-  PushUndo([this] { tcsetattr(fd_, TCSANOW, &found_); });
+  // After a termination signal the keys typed for the viewer and not read
+  // by it (a frozen link lets them pile up) are dropped, not left to the
+  // shell, which would run them as a command line.
+  PushUndo([this] {
+    tcsetattr(fd_, TCSANOW, &found_);
+    if (gStopSignal != 0) tcflush(fd_, TCIFLUSH);
+  });
 }
 
 TtySession::~TtySession() {

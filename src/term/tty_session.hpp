@@ -55,10 +55,11 @@ class TtySession {
   // resize. Every other signal whose default action ends the process (a
   // crash, PIPE, USR1, ALRM, XCPU, the real-time ones ...) puts the terminal
   // back at once and ends the process by the same signal. A signal ignored
-  // when the program started stays ignored. The handlers found before are put
-  // back by Unwind. TSTP (a stop asked from outside) and CONT are noted, so
-  // that the device can give the terminal back before stopping and take it
-  // again after; TTIN and TTOU are left alone.
+  // when the program started stays ignored; every signal given a handler is
+  // unblocked, whatever mask the program inherited. The handlers found before
+  // are put back by Unwind. TSTP (a stop asked from outside) and CONT are
+  // noted, so that the device can give the terminal back before stopping and
+  // take it again after; TTIN and TTOU are left alone.
   // False, with errno set, when the pipe that wakes the waits could not be made.
   bool InstallSignalHandlers();
   // The termination signal received, 0 while none.
@@ -99,7 +100,7 @@ bool WriteFully(int fd, std::string_view bytes);
 // Puts the terminal of the open session back at once, with async-signal-safe
 // calls only and without waiting for its output to drain: the crash bytes
 // (what the terminal has not taken is discarded once to make room for them),
-// then the modes as found. For endings that cannot unwind; nothing to do
+// then the modes as found; the keys typed and not read are discarded. For endings that cannot unwind; nothing to do
 // while no session is open.
 void RestoreTerminalAtOnce();
 

@@ -1,4 +1,4 @@
-// The Loading window and the seek-error window: both in the Loading window's
+// The Loading window and the load-failure window: both in the Loading window's
 // magenta, both over the viewport, neither knowing anything of the log.
 #include "view/loading_window.hpp"
 
@@ -17,12 +17,13 @@ constexpr Attr kLoadingTextAttr = 0xDF;      // blinking white on magenta
 constexpr Attr kViewportClearAttr = 0x0F;
 constexpr BorderStyle kLoadingStyle = BorderStyle::kDoubleTopSingleSide;
 
-// The seek-error window, centred in the viewport (rows 3 to 21, columns 8 to
+// The load-failure window, centred in the viewport (rows 3 to 21, columns 8 to
 // 71): 40 columns by 5 rows, its shadow still inside the viewport. The
 // Loading window's one row of 26 cells is too short for the message.
-constexpr Rect kSeekErrorRect{10, 20, 14, 59};
+constexpr Rect kFailureRect{10, 20, 14, 59};
 constexpr char kSeekErrorText[] = "Seek error while loading buffer!!";
-constexpr char kSeekErrorPrompt[] = "Press any key to exit";
+constexpr char kReadErrorText[] = "Read error while loading buffer!!";
+constexpr char kFailurePrompt[] = "Press any key to exit";
 
 }  // namespace
 
@@ -39,14 +40,18 @@ void CloseLoadingWindow(kit::Kit& kit) {
   kit.ClearInterior(kViewportClearAttr);
 }
 
-void ShowSeekError(kit::Kit& kit) {
+const char* LoadFailureText(LoadFailure failure) {
+  return failure == LoadFailure::kSeek ? kSeekErrorText : kReadErrorText;
+}
+
+void ShowLoadFailure(kit::Kit& kit, LoadFailure failure) {
   kit.CloseWindow();
-  kit.OpenWindow(kSeekErrorRect, kLoadingStyle, kLoadingBorderAttr, kLoadingInteriorAttr);
+  kit.OpenWindow(kFailureRect, kLoadingStyle, kLoadingBorderAttr, kLoadingInteriorAttr);
   kit.AddShadow(kit::kShadowAttr);
-  kit.WriteCentred(kSeekErrorText);
+  kit.WriteCentred(LoadFailureText(failure));
   kit.SetPos(2, 0);
   kit.SetTextAttr(kLoadingBorderAttr);
-  kit.WriteCentred(kSeekErrorPrompt);
+  kit.WriteCentred(kFailurePrompt);
   kit.WaitKey();
   kit.CloseWindow();
 }

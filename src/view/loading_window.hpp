@@ -1,5 +1,5 @@
 // The blinking Loading window shown over the viewport while the log's tail is
-// read, and the window that reports a failed seek.
+// read, and the window that reports a load that failed.
 #pragma once
 
 #include "kit/kit.hpp"
@@ -12,9 +12,16 @@ void OpenLoadingWindow(kit::Kit& kit);
 // Closes it and clears the viewport to white on black, writing position
 // (0, 0), as the initial fill expects; the log window's text attribute stays.
 void CloseLoadingWindow(kit::Kit& kit);
-// Closes the Loading window and shows "Seek error while loading buffer!!"
-// centred in the viewport until a key is pressed; the key is used up and the
-// message window closed, leaving the viewport as it was before loading.
-void ShowSeekError(kit::Kit& kit);
+// Why a load failed: the log could not be positioned, or a read of it failed.
+enum class LoadFailure { kSeek, kRead };
+
+// The one-line message of a failure, as the window shows it and as the
+// operator's screen is told it after the end.
+const char* LoadFailureText(LoadFailure failure);
+
+// Closes the Loading window and shows failure's message centred in the
+// viewport until a key is pressed; the key is used up and the message window
+// closed, leaving the viewport as it was before loading.
+void ShowLoadFailure(kit::Kit& kit, LoadFailure failure);
 
 }  // namespace korvane

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -67,8 +68,10 @@ Outcome RunOn(FakeDevice& device, const std::vector<std::string>& args) {
   return {code, out.str()};
 }
 
-std::string OpenFailure(const std::string& path) {
-  return "Unable to open " + path + " file\n\nSHARE.EXE must be loaded to run Korvane on a network!\n";
+// The two lines of an open failure, then the reason on a line of its own.
+std::string OpenFailure(const std::string& path, const std::string& reason) {
+  return "Unable to open " + path + " file\n\nSHARE.EXE must be loaded to run Korvane on a network!\n" + reason +
+         "\n";
 }
 
 // The viewport row as the viewer shows a loaded record's text.
@@ -111,28 +114,87 @@ TEST(Run, WithoutAnArgumentShowsTheUsageTextOnACleanedConsole) {
   }
 }
 
+// --help and --version are answered only as the one argument; every other
+// command line is left to the run, which takes it as a log's name.
+TEST(AnswerWithoutTerminal, OnlyALoneHelpOrVersionIsAnswered) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::optional<int> code;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"--help", {"korvane", "--help"}, 0, kUsage},
+      {"--version", {"korvane", "--version"}, 0, "korvane 9.8.7\n"},
+      {"no argument", {"korvane"}, std::nullopt, ""},
+      {"a log", {"korvane", "CALLER"}, std::nullopt, ""},
+      {"--help and more", {"korvane", "--help", "CALLER"}, std::nullopt, ""},
+      {"-- --help", {"korvane", "--", "--help"}, std::nullopt, ""},
+      {"-h", {"korvane", "-h"}, std::nullopt, ""},
+      {"--help=1", {"korvane", "--help=1"}, std::nullopt, ""},
+      {"--versions", {"korvane", "--versions"}, std::nullopt, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ostringstream out;
+    EXPECT_EQ(korvane::AnswerWithoutTerminal(c.args, "9.8.7", out), c.code);
+    EXPECT_EQ(out.str(), c.out);
+  }
+}
+
+TEST(Run, DashDashTakesTheNextArgumentAsTheLogAndAloneIsNoArgument) {
+  TempDir dir;
+  const std::string log = dir.WriteFile("CALLER", NumberedRecords(0, 30));
+  {
+    SCOPED_TRACE("-- and a log");
+    FakeDevice device{keys::kEsc};
+    EXPECT_EQ(RunOn(device, {"korvane", "--", log}).code, 0);
+    EXPECT_EQ(RowText(device.LastFrame().screen, kViewTop, kViewLeft, kViewRight), ShownRow(NumberedText(29)));
+  }
+  {
+    SCOPED_TRACE("-- and a missing --help");
+    FakeDevice device;
+    Outcome run = RunOn(device, {"korvane", "--", "--help"});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.out, OpenFailure("--help", "No such file or directory"));
+  }
+  {
+    SCOPED_TRACE("-- alone");
+    FakeDevice device;
+    Outcome run = RunOn(device, {"korvane", "--"});
+    EXPECT_EQ(run.code, 10);
+    EXPECT_EQ(run.out, kUsage);
+  }
+}
+
 TEST(Run, ALogThatCannotBeOpenedGivesBothMessagesWithThePathAsTyped) {
   TempDir dir;
   struct Case {
     const char* name;
     std::string path;
+    std::string reason;  // the line after the two messages
   };
+  const std::string plain = dir.WriteFile("plain", NumberedRecords(0, 3));
   std::vector<Case> cases = {
-      {"missing file", dir.PathOf("CALLER")},
-      {"directory", dir.MakeDir("logs")},
-      {"FIFO", dir.MakeFifo("pipe")},
-      {"%s and spaces, missing", dir.PathOf("%s %d %n caller log")},
-      {"%s and spaces, a directory", dir.MakeDir("%s 100% log")},
-      {"non-UTF-8 bytes", dir.PathOf("caller\xff\xfe\x80.log")},
-      {"relative, missing", "no such dir/CALLER"},
+      {"missing file", dir.PathOf("CALLER"), "No such file or directory"},
+      {"directory", dir.MakeDir("logs"), "Is a directory"},
+      {"FIFO", dir.MakeFifo("pipe"), "Not a regular file"},
+      {"a device", "/dev/null", "Not a regular file"},
+      {"a file taken for a directory", plain + "/CALLER", "Not a directory"},
+      {"%s and spaces, missing", dir.PathOf("%s %d %n caller log"), "No such file or directory"},
+      {"%s and spaces, a directory", dir.MakeDir("%s 100% log"), "Is a directory"},
+      {"non-UTF-8 bytes", dir.PathOf("caller\xff\xfe\x80.log"), "No such file or directory"},
+      {"relative, missing", "no such dir/CALLER", "No such file or directory"},
   };
-  if (::geteuid() != 0) cases.push_back({"unreadable", dir.WriteFile("locked", NumberedRecords(0, 30), 0000)});
+  if (::geteuid() != 0) {
+    cases.push_back({"unreadable", dir.WriteFile("locked", NumberedRecords(0, 30), 0000), "Permission denied"});
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakeDevice device;
     Outcome run = RunOn(device, {"korvane", c.path});
     EXPECT_EQ(run.code, 1);
-    EXPECT_EQ(run.out, OpenFailure(c.path));
+    EXPECT_EQ(run.out, OpenFailure(c.path, c.reason));
     EXPECT_EQ(device.restores, 1);
     EXPECT_FALSE(device.saved);
     EXPECT_EQ(device.console, "");
@@ -151,7 +213,7 @@ TEST(Run, OnATerminalThePathsControlBytesAreShownButTheFileIsOpenedAsTyped) {
     FakeDevice device;
     std::ostringstream out;
     EXPECT_EQ(korvane::Run({"korvane", dir.PathOf(name)}, device, out, korvane::PathForm::kVisibleUtf8), 1);
-    EXPECT_EQ(out.str(), OpenFailure(dir.PathOf(shown)));
+    EXPECT_EQ(out.str(), OpenFailure(dir.PathOf(shown), "No such file or directory"));
   }
   {
     SCOPED_TRACE("present: the log under the typed name is shown");

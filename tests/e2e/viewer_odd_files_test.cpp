@@ -68,6 +68,11 @@ TEST_F(ViewerOddFiles, OddLogsShowWhatTheReadingRulesGive) {
        "\x1a" + std::string(63, 'z') + NumberedRecords(0, 700), RowsOf(NumberedLines(50, 650), 649)},
       {"Ctrl-Z beginning the fifth newest record", ctrlZAt95, RowsOf(upTo94, 99)},
       {"a CR inside a record", crInside, RowsOf(withCr, 39)},
+      // DOS copy and editors end a text file with Ctrl-Z: the mark is not
+      // part of the log, so the records still end where they should.
+      {"a Ctrl-Z ending the file", NumberedRecords(0, 100) + "\x1a", RowsOf(NumberedLines(0, 100), 99)},
+      {"three Ctrl-Zs ending a log of 700 records", NumberedRecords(0, 700) + "\x1a\x1a\x1a",
+       RowsOf(NumberedLines(50, 650), 649)},
       // They report a length of 0 and cannot be positioned from their end.
       {"/proc/version", "", BlankView(), "/proc/version"},
       {"/proc/self/status", "", BlankView(), "/proc/self/status"},
@@ -95,7 +100,9 @@ TEST_F(ViewerOddFiles, SymbolicLinkAndSparseMultiGigabyteLogShowTheirNewestRecor
     std::string name;
     std::int64_t sparseLength;  // 0: a symbolic link to a plain log
   };
-  const Case cases[] = {{"a symbolic link to a log", 0}, {"a sparse log of 5 GiB", 5 * kGiB}};
+  const Case cases[] = {{"a symbolic link to a log", 0},
+                        {"a sparse log of 5 GiB", 5 * kGiB},
+                        {"a sparse log of 5 GiB ending in a Ctrl-Z", 5 * kGiB}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempLog log;
@@ -105,7 +112,8 @@ TEST_F(ViewerOddFiles, SymbolicLinkAndSparseMultiGigabyteLogShowTheirNewestRecor
       path = log.Dir().PathOf("link to CALLER");
       ASSERT_EQ(symlink(log.Path().c_str(), path.c_str()), 0);
     } else {
-      log.MakeSparse(c.sparseLength, NumberedRecords(0, 700));
+      const bool marked = c.name.ends_with("Ctrl-Z");
+      log.MakeSparse(c.sparseLength, NumberedRecords(0, 700) + (marked ? "\x1a" : ""));
       ASSERT_EQ(log.Size(), c.sparseLength);
     }
     const std::vector<std::string> lines = NumberedLines(50, 650);

@@ -4,22 +4,19 @@
 // operator's screen, cursor and terminal modes back.
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "support/pty_terminal.hpp"
+#include "support/stalled_terminal.hpp"
 #include "support/temp_log.hpp"
 #include "support/viewer_logs.hpp"
 #include "support/viewer_screen.hpp"
@@ -42,8 +39,11 @@ void ShellBefore(PtyTerminal& term) {
   term.WriteAsOperator("OPERATOR LINE 1\r\nOPERATOR LINE 2\r\n$ korvane CALLER\r\n");
 }
 
-std::string OpenFailure(const std::string& path) {
-  return "Unable to open " + path + " file\n\n" + std::string(kShareLine);
+constexpr std::string_view kNoSuchFile = "No such file or directory";
+
+// The two lines of an open failure, then the system's reason on its own line.
+std::string OpenFailure(const std::string& path, std::string_view reason = kNoSuchFile) {
+  return "Unable to open " + path + " file\n\n" + std::string(kShareLine) + std::string(reason) + "\n";
 }
 
 // The twelve lines of the usage text; line 2 is the credit, whose wording is
@@ -82,15 +82,17 @@ testing::AssertionResult RunToEnd(PtyTerminal& term, const Launch& launch, const
 }
 
 // The messages of a log that cannot be opened, written from the start of
-// the given row of the terminal, the path shown as shownPath; the cursor
-// then stands at the start of the row below them.
+// the given row of the terminal, the path shown as shownPath, and the reason
+// of a file that does not exist; the cursor then stands at the start of the
+// row below them.
 void ExpectOpenFailureAt(const PtyTerminal& term, int row, const std::string& shownPath) {
   const std::string first = "Unable to open " + shownPath + " file";
   ASSERT_LE(first.size(), 80u) << "the temporary directory's path is too long for one row";
   EXPECT_EQ(TrimmedRight(term.Text(row)), first) << term.Picture();
   EXPECT_EQ(TrimmedRight(term.Text(row + 1)), "");
   EXPECT_EQ(TrimmedRight(term.Text(row + 2)), "SHARE.EXE must be loaded to run Korvane on a network!");
-  EXPECT_EQ(term.Cursor(), (CursorState{row + 3, 0, true}));
+  EXPECT_EQ(TrimmedRight(term.Text(row + 3)), kNoSuchFile);
+  EXPECT_EQ(term.Cursor(), (CursorState{row + 4, 0, true}));
 }
 
 // launch (a log that cannot be opened) with its standard output on the
@@ -112,15 +114,16 @@ void ExpectOpenFailureOnTheTerminal(Launch launch, const std::string& shownPath)
 }
 
 // launch (a log that cannot be opened) with its standard output on a pipe,
-// after the operator's shell: the messages name path byte for byte and the
-// terminal is left as it was found.
-void ExpectOpenFailureOnAPipe(const Launch& launch, const std::string& path) {
+// after the operator's shell: the messages name path byte for byte, the
+// reason follows them, and the terminal is left as it was found.
+void ExpectOpenFailureOnAPipe(const Launch& launch, const std::string& path,
+                              std::string_view reason = kNoSuchFile) {
   PtyTerminal term(25, 80);
   ShellBefore(term);
   const Snapshot before = term.Snap();
   const std::string modes = term.Modes();
   ASSERT_TRUE(RunToEnd(term, launch, ExitStatus::Exited(1)));
-  EXPECT_EQ(Escaped(term.Stdout()), Escaped(OpenFailure(path)));
+  EXPECT_EQ(Escaped(term.Stdout()), Escaped(OpenFailure(path, reason)));
   EXPECT_EQ(term.Stderr(), "");
   ExpectTerminalAsFound(term, before, modes);
 }
@@ -224,19 +227,20 @@ TEST_F(ViewerStartUp, LogThatCannotBeOpenedGivesTheOperatorsScreenBack) {
     std::string name;
     std::string path;
     std::vector<std::string> prefix;
+    std::string reason;
   };
   const Case cases[] = {
-      {"a path that does not exist", dir.PathOf("no-such-log"), {}},
-      {"a file in a directory that does not exist", dir.PathOf("no-such-dir/CALLER"), {}},
-      {"a directory", dir.MakeDir("a-directory"), {}},
-      {"a FIFO with no writer", dir.MakeFifo("a-fifo"), {}},
-      {"/dev/zero", "/dev/zero", {}},
-      {"/dev/null", "/dev/null", {}},
-      {"an unreadable file (mode 000)", unreadable, prefix},
+      {"a path that does not exist", dir.PathOf("no-such-log"), {}, "No such file or directory"},
+      {"a file in a directory that does not exist", dir.PathOf("no-such-dir/CALLER"), {}, "No such file or directory"},
+      {"a directory", dir.MakeDir("a-directory"), {}, "Is a directory"},
+      {"a FIFO with no writer", dir.MakeFifo("a-fifo"), {}, "Not a regular file"},
+      {"/dev/zero", "/dev/zero", {}, "Not a regular file"},
+      {"/dev/null", "/dev/null", {}, "Not a regular file"},
+      {"an unreadable file (mode 000)", unreadable, prefix, "Permission denied"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ExpectOpenFailureOnAPipe(WithPrefix(c.prefix, {c.path}), c.path);
+    ExpectOpenFailureOnAPipe(WithPrefix(c.prefix, {c.path}), c.path, c.reason);
   }
 }
 
@@ -621,52 +625,25 @@ TEST_F(ViewerStartUp, TheCursorGoesBackWhereItStoodAtStart) {
   }
 }
 
-// What the kernel says the process is doing: the number of the system call it
-// is blocked in, or nothing while it runs or when the kernel does not say.
-std::optional<long> BlockedIn(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
-  std::string first;
-  if (!(in >> first) || first.empty() || first.find_first_not_of("0123456789") != std::string::npos) {
-    return std::nullopt;
-  }
-  return std::stol(first);
-}
-
-// The viewer is blocked writing to a terminal nobody reads: for a while
-// nothing more of its output arrives, keys sent wait unread, and (where the
-// kernel tells) it sits in write.
-testing::AssertionResult WaitForStall(PtyTerminal& term) {
-  using Clock = std::chrono::steady_clock;
-  constexpr auto kQuiet = std::chrono::milliseconds(300);
-  const auto deadline = Clock::now() + kTimeout;
-  std::size_t output = 0;
-  std::size_t keys = 0;
-  auto since = Clock::now();
-  while (Clock::now() < deadline) {
-    std::size_t nowOutput = term.OutputUnread();
-    std::size_t nowKeys = term.KeysUnread();
-    if (nowOutput != output || nowKeys != keys) {
-      output = nowOutput;
-      keys = nowKeys;
-      since = Clock::now();
-    } else if (output > 0 && Clock::now() - since >= kQuiet) {
-      // The keys may all have been read already: what counts is that the
-      // viewer sits in a write the terminal does not take.
-      std::optional<long> call = BlockedIn(term.Pid());
-      if (!call || *call == SYS_write || *call == SYS_writev) return testing::AssertionSuccess();
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return testing::AssertionFailure() << "the output never stalled: " << output << " bytes unread, " << keys
-                                     << " bytes of keys unread";
-}
-
+// The keys typed into the frozen viewer (a search for a shell command and
+// Enter) are the viewer's: whatever it had not read is dropped at the
+// ending, never run by the shell.
 TEST_F(ViewerStartUp, TerminationSignalEndsTheRunWhenTheTerminalHasStoppedReading) {
   struct Case {
     std::string name;
     int signal;
+    ExitStatus status;
   };
-  const Case cases[] = {{"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGINT", SIGINT}, {"SIGQUIT", SIGQUIT}};
+  const Case cases[] = {
+      {"SIGTERM", SIGTERM, ExitStatus::Exited(128 + SIGTERM)},
+      {"SIGHUP", SIGHUP, ExitStatus::Exited(128 + SIGHUP)},
+      {"SIGINT", SIGINT, ExitStatus::Exited(128 + SIGINT)},
+      {"SIGQUIT", SIGQUIT, ExitStatus::Exited(128 + SIGQUIT)},
+      // Endings by the signal itself, a crash's among them.
+      {"SIGUSR1", SIGUSR1, ExitStatus::Killed(SIGUSR1)},
+      {"SIGSEGV", SIGSEGV, ExitStatus::Killed(SIGSEGV)},
+  };
+  const std::string typedAhead = "\x1b" "fecho SPILLED-$((6*7))\r";
   TempLog log(NumberedRecords(0, 700));
   const std::vector<std::string> lines = NumberedLines(50, 650);
   // Pages back and forth: far more output than a terminal holds unread.
@@ -682,16 +659,58 @@ TEST_F(ViewerStartUp, TerminationSignalEndsTheRunWhenTheTerminalHasStoppedReadin
     // From here on nothing reads the terminal until the viewer has ended.
     term.SendKeys(keys);
     ASSERT_TRUE(WaitForStall(term));
+    term.SendKeys(typedAhead);
+    ASSERT_TRUE(WaitForKeysUnread(term, typedAhead.size()));
     const auto sent = std::chrono::steady_clock::now();
     term.SendSignal(c.signal);
     ExitStatus status;
     ASSERT_TRUE(term.WaitExitWithoutReading(status, std::chrono::seconds(3)));
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent);
-    EXPECT_EQ(status, ExitStatus::Exited(128 + c.signal)) << "ended " << took.count() << " ms after the signal";
+    EXPECT_EQ(status, c.status) << "ended " << took.count() << " ms after the signal";
     EXPECT_EQ(term.Modes(), modes) << "the modes, before any output was read";
+    EXPECT_EQ(term.KeysUnread(), 0u) << "keys typed for the viewer were left to the shell";
     // The screen bytes the terminal had not taken were dropped to make room
     // for those that put it back.
     term.Pump();
+    ExpectTerminalAsFound(term, before, modes);
+  }
+}
+
+// Keys the viewer had no chance to read (typed while it was stopped) never
+// reach the shell when nothing is stalled either: after a termination
+// signal's ordinary ending, and after a signal that ends it at once, whose
+// handler drops them.
+TEST_F(ViewerStartUp, KeysLeftUnreadAtASignalsEndingAreNotTheShells) {
+  struct Case {
+    std::string name;
+    int signal;
+    ExitStatus status;
+  };
+  const Case cases[] = {
+      {"SIGTERM", SIGTERM, ExitStatus::Exited(128 + SIGTERM)},
+      {"SIGHUP", SIGHUP, ExitStatus::Exited(128 + SIGHUP)},
+      {"SIGUSR2", SIGUSR2, ExitStatus::Killed(SIGUSR2)},
+  };
+  const std::string typedAhead = "\x1b" "fecho SPILLED-$((6*7))\r";
+  TempLog log(NumberedRecords(0, 100));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyTerminal term(25, 80);
+    ShellBefore(term);
+    const Snapshot before = term.Snap();
+    const std::string modes = term.Modes();
+    ASSERT_TRUE(StartViewer(term, ViewerLaunch({log.Path()}), ViewOf(NumberedLines(0, 100), 99)));
+    // Stopped, it reads nothing; the signal is handled once it goes on, and
+    // the viewer ends before it looks at its input again.
+    term.SendSignal(SIGSTOP);
+    term.SendKeys(typedAhead);
+    ASSERT_TRUE(WaitForKeysUnread(term, typedAhead.size()));
+    term.SendSignal(c.signal);
+    term.SendSignal(SIGCONT);
+    ExitStatus status;
+    ASSERT_TRUE(term.WaitExit(status));
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(term.KeysUnread(), 0u) << "keys typed for the viewer were left to the shell";
     ExpectTerminalAsFound(term, before, modes);
   }
 }

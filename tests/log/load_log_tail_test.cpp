@@ -2,6 +2,7 @@
 // the log closed after, and logs that grow or shrink while they are read.
 #include "log/load_log_tail.hpp"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "log/line_buffer.hpp"
 #include "log/log_file.hpp"
 #include "log/log_reader.hpp"
+#include "log/read_ahead.hpp"
 #include "support/temp_log.hpp"
 
 namespace korvane {
@@ -265,6 +267,131 @@ TEST_F(LoadLogTailTest, ALogThatShrankBeforeTheSeekLoadsNothingAndIsClosed) {
   EXPECT_FALSE(log.IsOpen());
   EXPECT_EQ(scene->lines->LineCount(), 10);
   scene->ExpectSlots({});
+}
+
+// A read that fails (an I/O error on the disk) ends the load there: the
+// result says so, the log is closed and nothing more is read from it, so the
+// viewer never shows a log it could read only in part as if it were whole.
+TEST_F(LoadLogTailTest, AFailedReadEndsTheLoadAsAReadFailure) {
+  // The log file's own reads, the one given (counted from 1) failing instead.
+  class FailingLog : public LogReader {
+   public:
+    FailingLog(LogFile& file, int failAt) : file_(file), failAt_(failAt) {}
+    bool SeekFromEnd(std::int64_t offset) override { return file_.SeekFromEnd(offset); }
+    long ReadText(char* buffer, std::size_t size) override {
+      ++reads;
+      if (reads == failAt_) return -1;
+      return file_.ReadText(buffer, size);
+    }
+    void Close() override { file_.Close(); }
+    int reads = 0;
+
+   private:
+    LogFile& file_;
+    int failAt_;
+  };
+  struct Case {
+    std::string name;
+    int failAt;
+    std::vector<std::string> slots;  // what the reads before the failure gave
+  };
+  const Case cases[] = {
+      {"the first read", 1, {}},
+      {"the 300th read", 300, Numbered(50, 299)},
+      {"the last record's read", 650, Numbered(50, 649)},
+  };
+  TempLog file(NumberedRecords(0, 700));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene fresh;
+    ASSERT_TRUE(fresh.log.Open(file.Path()));
+    fresh.lines->SetLineCount(LineCountFor(fresh.log.Length()));
+    FailingLog failing(fresh.log, c.failAt);
+    EXPECT_EQ(LoadLogTail(*fresh.lines, failing), LoadResult::kReadFailed);
+    EXPECT_EQ(failing.reads, c.failAt) << "no read after the failure";
+    EXPECT_FALSE(fresh.log.IsOpen());
+    EXPECT_EQ(fresh.lines->LineCount(), 650);
+    fresh.ExpectSlots(c.slots);
+  }
+}
+
+// A log in memory read through the read-ahead, as the log file reads its
+// file: blocks of 64 KiB, each read of the bytes failing from byte failAt on,
+// as a disk's bad block does.
+class BadBlockLog : public LogReader, private ByteSource {
+ public:
+  BadBlockLog(std::string bytes, std::size_t failAt) : bytes_(std::move(bytes)), failAt_(failAt) {}
+  bool SeekFromEnd(std::int64_t offset) override {
+    if (offset < 0 || static_cast<std::size_t>(offset) > bytes_.size()) return false;
+    at_ = bytes_.size() - static_cast<std::size_t>(offset);
+    ahead_.Discard();
+    return true;
+  }
+  long ReadText(char* buffer, std::size_t size) override { return ahead_.Read(*this, buffer, size); }
+  void Close() override { closed = true; }
+  bool closed = false;
+
+ private:
+  long ReadBytes(char* buffer, std::size_t size) override {
+    if (at_ >= failAt_) return -1;
+    const std::size_t take = std::min({size, bytes_.size() - at_, failAt_ - at_});
+    std::copy_n(bytes_.data() + at_, take, buffer);
+    at_ += take;
+    return static_cast<long>(take);
+  }
+
+  std::string bytes_;
+  std::size_t failAt_;
+  std::size_t at_ = 0;
+  ReadAhead ahead_;
+};
+
+// The block that fails is cut short at the bad spot: the record it cuts gets
+// the bytes before it, and the next record's read reports the failure.
+TEST_F(LoadLogTailTest, ABadBlockEndsTheLoadAtTheRecordAfterIt) {
+  struct Case {
+    std::string name;
+    std::size_t failAt;
+    std::vector<std::string> slots;
+  };
+  const std::string bytes = NumberedRecords(0, 700);
+  const Case cases[] = {
+      {"at the tail's first byte", 50 * 64, {}},
+      {"20 bytes into record 350", 350 * 64 + 20,
+       Joined(Numbered(50, 300), {NumberedText(350).substr(0, 20)})},
+      {"on record 600's first byte", 600 * 64, Numbered(50, 550)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene fresh;
+    fresh.lines->SetLineCount(LineCountFor(static_cast<std::int64_t>(bytes.size())));
+    BadBlockLog log(bytes, c.failAt);
+    EXPECT_EQ(LoadLogTail(*fresh.lines, log), LoadResult::kReadFailed);
+    EXPECT_TRUE(log.closed);
+    fresh.ExpectSlots(c.slots);
+  }
+}
+
+// A file ended by DOS's Ctrl-Z mark loads the same records as without it:
+// counted back from the mark, each read starts on a record's first byte.
+TEST_F(LoadLogTailTest, AnEndOfFileMarkDoesNotShiftTheRecords) {
+  struct Case {
+    std::string name;
+    std::string file;
+    std::vector<std::string> slots;
+  };
+  const Case cases[] = {
+      {"700 records and one Ctrl-Z", NumberedRecords(0, 700) + "\x1a", Numbered(50, 650)},
+      {"30 records and two Ctrl-Zs", NumberedRecords(0, 30) + "\x1a\x1a", Numbered(0, 30)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempLog file(c.file);
+    Scene fresh;
+    ASSERT_EQ(fresh.Load(file), LoadResult::kLoaded);
+    EXPECT_EQ(fresh.lines->LineCount(), static_cast<int>(c.slots.size()));
+    fresh.ExpectSlots(c.slots);
+  }
 }
 
 TEST_F(LoadLogTailTest, TheLogsBytesAndModificationTimeAreUnchanged) {

@@ -85,12 +85,15 @@ TEST(LoaderCorpus, EachReadDeliversWhatTheRulesGiveForThatRead) {
     ExpectReadsAsTheModel(log, file, 0, size);
     // From a place the input's size chooses, and from where the tail loader
     // starts: a seek forgets what was read ahead from the old place.
-    const std::size_t back = size == 0 ? 0 : (size * 7919) % (size + 1);
+    // Seeks count back from the end of the data, before its end-of-file mark.
+    const std::size_t length = fuzzing::ModelDataLength(file);
+    ASSERT_EQ(log.Length(), static_cast<std::int64_t>(length));
+    const std::size_t back = length == 0 ? 0 : (length * 7919) % (length + 1);
     ASSERT_TRUE(log.SeekFromEnd(static_cast<std::int64_t>(back)));
-    ExpectReadsAsTheModel(log, file, size - back, back);
-    const std::size_t tail = static_cast<std::size_t>(LineCountFor(static_cast<std::int64_t>(size))) * kRecordSize;
+    ExpectReadsAsTheModel(log, file, length - back, back);
+    const std::size_t tail = static_cast<std::size_t>(LineCountFor(static_cast<std::int64_t>(length))) * kRecordSize;
     ASSERT_TRUE(log.SeekFromEnd(static_cast<std::int64_t>(tail)));
-    ExpectReadsAsTheModel(log, file, size - tail, 4);  // 64-byte reads first
+    ExpectReadsAsTheModel(log, file, length - tail, 4);  // 64-byte reads first
   }
 }
 

@@ -72,6 +72,57 @@ TEST(LogFile, LengthOfRealFilesIsTheirSizeAndGivesTheLineCount) {
   }
 }
 
+// Ctrl-Z bytes at the very end of the file are its DOS end-of-file mark:
+// the length leaves them out and seeks count back from before them. Only the
+// file's last 4096 bytes are searched; a Ctrl-Z anywhere else is data (the
+// reading rules end the data there) and counts in the length.
+TEST(LogFile, TrailingCtrlZsAreTheEndMarkAndNotPartOfTheLength) {
+  const std::string records = NumberedRecords(0, 10);  // 640 bytes
+  std::string ctrlZInside = records;
+  ctrlZInside[5 * 64] = '\x1a';
+  struct Case {
+    std::string_view name;
+    std::string file;
+    std::int64_t length;
+    std::string newest;  // the first 13 bytes read after SeekFromEnd(64), or "" when that seek fails
+  };
+  const Case cases[] = {
+      {"one Ctrl-Z", records + "\x1a", 640, NumberedText(9).substr(0, 13)},
+      {"three Ctrl-Zs", records + "\x1a\x1a\x1a", 640, NumberedText(9).substr(0, 13)},
+      {"a length that is no multiple of 64, then the mark", records + "abc\x1a", 643,
+       NumberedText(9).substr(3, 13)},
+      {"a Ctrl-Z that does not end the file", records + "\x1a" + "x", 642, ""},
+      {"a Ctrl-Z inside the data only", ctrlZInside, 640, NumberedText(9).substr(0, 13)},
+      {"nothing but Ctrl-Zs", std::string(100, '\x1a'), 0, ""},
+      {"more Ctrl-Zs than the last 4096 bytes", records + std::string(5000, '\x1a'), 640 + 5000 - 4096, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempLog file(c.file);
+    LogFile log;
+    ASSERT_TRUE(log.Open(file.Path()));
+    EXPECT_EQ(log.Length(), c.length);
+    EXPECT_EQ(LineCountFor(log.Length()), c.length / 64);
+    if (c.newest.empty()) continue;
+    ASSERT_TRUE(log.SeekFromEnd(64));
+    EXPECT_EQ(ReadOnce(log, 13), c.newest);
+    // The whole data counted back from before the mark: the first record.
+    ASSERT_TRUE(log.SeekFromEnd(c.length));
+    EXPECT_EQ(ReadOnce(log, 13), NumberedText(0).substr(0, 13));
+    EXPECT_FALSE(log.SeekFromEnd(c.length + 1));
+  }
+}
+
+TEST(LogFile, TheEndMarkOfAFiveGigabyteSparseLogIsFound) {
+  TempLog file;
+  file.MakeSparse(5 * kGiB, NumberedRecords(0, 2) + "\x1a");
+  LogFile log;
+  ASSERT_TRUE(log.Open(file.Path()));
+  EXPECT_EQ(log.Length(), 5 * kGiB - 1);
+  ASSERT_TRUE(log.SeekFromEnd(128));
+  EXPECT_EQ(ReadOnce(log, 64), testing_support::LineText(NumberedText(0)) + "\n");
+}
+
 TEST(LogFile, OpensARegularFileReadOnlyWithoutALock) {
   TempLog file(NumberedRecords(0, 3));
   LogFile log;
@@ -98,13 +149,14 @@ TEST(LogFile, AnythingButARegularFileFailsToOpenWithoutHanging) {
   struct Case {
     std::string_view name;
     std::string path;
+    std::string reason;  // OpenFailure()'s answer
   };
   const Case cases[] = {
-      {"missing path", dir.PathOf("no-such-CALLER")},
-      {"directory", dir.MakeDir("CALLERS")},
-      {"FIFO without a writer", dir.MakeFifo("CALLER.fifo")},
-      {"character device", "/dev/null"},
-      {"empty path", ""},
+      {"missing path", dir.PathOf("no-such-CALLER"), "No such file or directory"},
+      {"directory", dir.MakeDir("CALLERS"), "Is a directory"},
+      {"FIFO without a writer", dir.MakeFifo("CALLER.fifo"), "Not a regular file"},
+      {"character device", "/dev/null", "Not a regular file"},
+      {"empty path", "", "No such file or directory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -119,6 +171,7 @@ TEST(LogFile, AnythingButARegularFileFailsToOpenWithoutHanging) {
       continue;
     }
     EXPECT_FALSE(opened.get());
+    EXPECT_EQ(log.OpenFailure(), c.reason);
     EXPECT_FALSE(log.IsOpen());
     EXPECT_EQ(log.Length(), -1);
     EXPECT_FALSE(log.SeekFromEnd(0));
@@ -136,6 +189,9 @@ TEST(LogFile, OpeningAgainLeavesOnlyTheNewFileOpen) {
   EXPECT_EQ(ReadOnce(log, 6), "second");
   EXPECT_FALSE(log.Open(first.Dir().Path()));
   EXPECT_FALSE(log.IsOpen());
+  // A later success forgets why the open before it failed.
+  ASSERT_TRUE(log.Open(first.Path()));
+  EXPECT_EQ(log.OpenFailure(), "");
 }
 
 TEST(LogFile, SeekFromEndCountsBackFromTheEndAndNeverBeforeByteZero) {

@@ -149,6 +149,9 @@ const SequenceCase kXterm[] = {
     {"ShiftTab", "\033[Z", {kk::kShiftTab}},
     {"UpWithNoModifier", "\033[1;1A", {kk::kUp}},
     {"CtrlUp", "\033[1;5A", {kk::kCtrlUp}},
+    // An empty first parameter is the default 1, as terminals send it.
+    {"CtrlUpEmptyFirstParameter", "\033[;5A", {kk::kCtrlUp}},
+    {"AltDownEmptyFirstParameter", "\033[;3B", {kk::kAltDown}},
     {"CtrlDown", "\033[1;5B", {kk::kCtrlDown}},
     {"CtrlHome", "\033[1;5H", {kk::kCtrlHome}},
     {"CtrlEnd", "\033[1;5F", {kk::kCtrlEnd}},

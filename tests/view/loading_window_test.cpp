@@ -1,4 +1,4 @@
-// The Loading window and the seek-error window over a log window like the
+// The Loading window and the load-failure window (a failed seek or read) over a log window like the
 // main screen's, laid on known screen content: every cell while they are
 // shown, and the viewport and the rest of the screen after they close.
 #include "view/loading_window.hpp"
@@ -105,11 +105,13 @@ TEST(LoadingWindow, IsPresentedOnceAtItsOpeningAndClosesToAClearedViewport) {
   EXPECT_EQ(scene->device.keysRead, 0);
 }
 
-TEST(LoadingWindow, TheSeekErrorReplacesItAndWaitsForAKey) {
+// The failure's window while its key is awaited, every cell of it, and the
+// screen after the key: as before the Loading window opened.
+void ExpectFailureWindow(LoadFailure failure, const char* messageRow) {
   auto scene = std::make_unique<Scene>();
   scene->device.PushKey('q');
   OpenLoadingWindow(scene->kit);
-  ShowSeekError(scene->kit);
+  ShowLoadFailure(scene->kit, failure);
   EXPECT_EQ(scene->device.keysRead, 1);
   EXPECT_EQ(scene->device.KeysLeft(), 0u);
 
@@ -118,7 +120,7 @@ TEST(LoadingWindow, TheSeekErrorReplacesItAndWaitsForAKey) {
   ASSERT_EQ(scene->device.frames.size(), 2u);
   const kit::Screen& shown = scene->device.frames.back().screen;
   EXPECT_EQ(testing_support::RowText(shown, 10, 20, 59), "╒══════════════════════════════════════╕");
-  EXPECT_EQ(testing_support::RowText(shown, 11, 20, 59), "│  Seek error while loading buffer!!   │");
+  EXPECT_EQ(testing_support::RowText(shown, 11, 20, 59), messageRow);
   EXPECT_EQ(testing_support::RowText(shown, 12, 20, 59), "│                                      │");
   EXPECT_EQ(testing_support::RowText(shown, 13, 20, 59), "│        Press any key to exit         │");
   EXPECT_EQ(testing_support::RowText(shown, 14, 20, 59), "╘══════════════════════════════════════╛");
@@ -149,6 +151,21 @@ TEST(LoadingWindow, TheSeekErrorReplacesItAndWaitsForAKey) {
   EXPECT_EQ(testing_support::ScreenDiff(scene->before, scene->kit.GetScreen()), "");
   EXPECT_EQ(scene->kit.WindowCount(), 2);  // the background and the log window
   EXPECT_EQ(scene->kit.Outer(), kLogWindow);
+}
+
+TEST(LoadingWindow, ALoadFailureReplacesItAndWaitsForAKey) {
+  struct Case {
+    LoadFailure failure;
+    const char* row11;  // the message's row of the window
+  };
+  const Case cases[] = {
+      {LoadFailure::kSeek, "│  Seek error while loading buffer!!   │"},
+      {LoadFailure::kRead, "│  Read error while loading buffer!!   │"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row11);
+    ExpectFailureWindow(c.failure, c.row11);
+  }
 }
 
 }  // namespace

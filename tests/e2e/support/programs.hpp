@@ -22,4 +22,22 @@ inline std::string KorvanePath() {
 #endif
 }
 
+// The tests' own helpers (helpers/): a preload that makes the reads of one
+// file fail, and a program that runs another with a signal blocked.
+inline std::string FailReadPreloadPath() {
+#ifdef KORVANE_FAIL_READ
+  return KORVANE_FAIL_READ;
+#else
+  return {};
+#endif
+}
+
+inline std::string WithBlockedSignalPath() {
+#ifdef KORVANE_WITH_BLOCKED_SIGNAL
+  return KORVANE_WITH_BLOCKED_SIGNAL;
+#else
+  return {};
+#endif
+}
+
 }  // namespace e2e
