@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <optional>
-#include <sstream>
 
 #include "app/run.hpp"
 #include "kit/key_code.hpp"
@@ -18,7 +17,7 @@ std::vector<ShownScreen> ScreensBeforeFirstKey(const std::string& log) {
     if (!beforeFirstKey) beforeFirstKey = device.frames.size();
     return kit::keys::kEsc;
   });
-  std::ostringstream messages;
+  korvane::MessageText messages;
   korvane::Run({"korvane", log}, device, messages);
   std::vector<ShownScreen> screens;
   for (std::size_t i = 0; i < beforeFirstKey.value_or(0); ++i) {

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -144,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   });
   device.canSave = canSave;
 
-  std::ostringstream out;
+  korvane::MessageText out;
   const int code = korvane::Run({"korvane", memoryLog.Path()}, device, out);
   Check(out.str() == (canSave ? "" : "Unable to save video screen\n"), "the run wrote a wrong message");
   Check(device.restores == (canSave ? 1 : 0) && !device.saved, "the operator's screen was not put back once");

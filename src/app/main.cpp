@@ -2,7 +2,7 @@
 // (or the kit's refusal), then a whole run of the viewer, whose exit code is
 // the process's.
 #include <clocale>
-#include <iostream>
+#include <cstdio>
 #include <new>
 #include <optional>
 #include <string>
@@ -18,12 +18,13 @@ int main(int argc, char** argv) {
   // Only the character set matters (UTF-8 or not, a glyph's width); taking
   // the other categories too cost about half a millisecond of every start.
   std::setlocale(LC_CTYPE, "");
+  korvane::StreamMessages out(stdout);
   int code = 0;
   try {
     std::vector<std::string> args(argv, argv + argc);
     // --help and --version need no terminal: `korvane --help | less` works,
     // and so does a run with no terminal at all.
-    if (const std::optional<int> answered = korvane::AnswerWithoutTerminal(args, KORVANE_VERSION, std::cout)) {
+    if (const std::optional<int> answered = korvane::AnswerWithoutTerminal(args, KORVANE_VERSION, out)) {
       return *answered;
     }
     term::OpenResult opened = term::OpenTtyDevice("Korvane");
@@ -31,12 +32,12 @@ int main(int argc, char** argv) {
       term::WriteRefusal(opened.message);
       return opened.exitCode;
     }
-    code = korvane::Run(args, *opened.device, std::cout, korvane::PathFormForStandardOutput());
+    code = korvane::Run(args, *opened.device, out, korvane::PathFormForStandardOutput());
   } catch (const std::bad_alloc&) {
     // An array too long to be had at all, which the new-handler never sees.
     term::WriteRefusal(term::kNoMemoryMessage);
     return term::kNoMemoryExit;
   }
-  std::cout.flush();
+  out.Flush();
   return code;
 }

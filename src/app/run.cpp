@@ -77,13 +77,13 @@ std::optional<LoadFailure> LoadBehindLoadingWindow(kit::Kit& k, LineBuffer& line
 }
 
 int RunViewer(Viewer& viewer, LineBuffer& lines, const std::vector<std::string>& args,
-              std::ostream& out, PathForm pathForm) {
+              Messages& out, PathForm pathForm) {
   kit::Kit& k = viewer.kit;
 
   viewer.screenSaved = k.SaveScreen();
   if (!viewer.screenSaved) {
     out << "Unable to save video screen\n";
-    out.flush();
+    out.Flush();
   } else {
     k.ClearScreen();
   }
@@ -136,7 +136,7 @@ int RunViewer(Viewer& viewer, LineBuffer& lines, const std::vector<std::string>&
 }  // namespace
 
 std::optional<int> AnswerWithoutTerminal(const std::vector<std::string>& args, std::string_view version,
-                                         std::ostream& out) {
+                                         Messages& out) {
   if (args.size() != 2) return std::nullopt;
   if (args[1] == "--help") {
     out << kUsage << '\n';
@@ -145,11 +145,11 @@ std::optional<int> AnswerWithoutTerminal(const std::vector<std::string>& args, s
   } else {
     return std::nullopt;
   }
-  out.flush();
+  out.Flush();
   return kExitOk;
 }
 
-int Run(const std::vector<std::string>& args, kit::Device& device, std::ostream& out, PathForm pathForm) {
+int Run(const std::vector<std::string>& args, kit::Device& device, Messages& out, PathForm pathForm) {
   kit::Kit k(device);
   // The line buffer is 41,600 bytes: kept off the stack.
   auto lines = std::make_unique<LineBuffer>();
@@ -166,7 +166,7 @@ int Run(const std::vector<std::string>& args, kit::Device& device, std::ostream&
     device.RestoreCursor();
     code = kExitSignalBase + stopped.signal;
   }
-  out.flush();
+  out.Flush();
   return code;
 }
 

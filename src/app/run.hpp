@@ -3,11 +3,11 @@
 #pragma once
 
 #include <optional>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/messages.hpp"
 #include "app/visible_path.hpp"
 #include "kit/device.hpp"
 
@@ -18,12 +18,12 @@ namespace korvane {
 // any other command line, which names a log (or none). Decided before any
 // terminal is opened, so that neither needs one.
 std::optional<int> AnswerWithoutTerminal(const std::vector<std::string>& args, std::string_view version,
-                                         std::ostream& out);
+                                         Messages& out);
 
 // args[0] is the program's name, args[1] the log's path; after "--" as
 // args[1], args[2] is, whatever it is named. pathForm says how
 // the messages on out write the path. Returns the exit code.
-int Run(const std::vector<std::string>& args, kit::Device& device, std::ostream& out,
+int Run(const std::vector<std::string>& args, kit::Device& device, Messages& out,
         PathForm pathForm = PathForm::kAsTyped);
 
 }  // namespace korvane

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -63,7 +62,7 @@ struct Outcome {
 };
 
 Outcome RunOn(FakeDevice& device, const std::vector<std::string>& args) {
-  std::ostringstream out;
+  korvane::MessageText out;
   int code = korvane::Run(args, device, out);
   return {code, out.str()};
 }
@@ -136,7 +135,7 @@ TEST(AnswerWithoutTerminal, OnlyALoneHelpOrVersionIsAnswered) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::ostringstream out;
+    korvane::MessageText out;
     EXPECT_EQ(korvane::AnswerWithoutTerminal(c.args, "9.8.7", out), c.code);
     EXPECT_EQ(out.str(), c.out);
   }
@@ -211,7 +210,7 @@ TEST(Run, OnATerminalThePathsControlBytesAreShownButTheFileIsOpenedAsTyped) {
   {
     SCOPED_TRACE("missing: the message names the visible form");
     FakeDevice device;
-    std::ostringstream out;
+    korvane::MessageText out;
     EXPECT_EQ(korvane::Run({"korvane", dir.PathOf(name)}, device, out, korvane::PathForm::kVisibleUtf8), 1);
     EXPECT_EQ(out.str(), OpenFailure(dir.PathOf(shown), "No such file or directory"));
   }
@@ -219,7 +218,7 @@ TEST(Run, OnATerminalThePathsControlBytesAreShownButTheFileIsOpenedAsTyped) {
     SCOPED_TRACE("present: the log under the typed name is shown");
     dir.WriteFile(name, NumberedRecords(0, 30));
     FakeDevice device{keys::kEsc};
-    std::ostringstream out;
+    korvane::MessageText out;
     EXPECT_EQ(korvane::Run({"korvane", dir.PathOf(name)}, device, out, korvane::PathForm::kVisibleUtf8), 0);
     EXPECT_EQ(out.str(), "");
     EXPECT_EQ(RowText(ScreenBeforeLastKey(device), kViewTop, kViewLeft, kViewRight), ShownRow(NumberedText(29)));

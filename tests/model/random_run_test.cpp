@@ -135,7 +135,7 @@ TEST_P(RandomRun, EveryScreenMatchesTheModelAndEscEndsTheRun) {
   model::KeyPlanner planner(rng);
   const std::string runName = "seed " + std::to_string(c.seed) + ", " + std::to_string(c.lineCount) + " lines";
   ModelDevice device(m, planner, runName);
-  std::ostringstream out;
+  korvane::MessageText out;
   const int code = korvane::Run({"korvane", file.Path()}, device, out);
   if (device.Failed()) return;
 

@@ -5,7 +5,6 @@
 
 #include <cctype>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -195,7 +194,7 @@ TEST(SearchRun, EscClosingAPopUpNeverEndsAWholeRun) {
   testing_support::FakeDevice device;
   device.PushKeys({keys::kAltF, 'K', 'E', 'L', keys::kEnter, keys::kF1, keys::kEsc, keys::kAltA, keys::kEsc,
                    keys::kCtrlL, keys::kEsc, keys::kDown, keys::kAltX});
-  std::ostringstream out;
+  korvane::MessageText out;
   EXPECT_EQ(korvane::Run({"korvane", log.Path()}, device, out), 0);
   EXPECT_EQ(device.KeysLeft(), 0u);
   EXPECT_EQ(out.str(), "");
