@@ -180,6 +180,12 @@ TEST(PtyTerminal, SavedCursorSlotsAreOnePerScreenOrOne) {
        "printf '\\033[6;6H\\0337\\033[?1047h\\033[9;9H\\0338'", {0, 0, true}},
       {"one: the main screen's save on the alternate", SavedCursors::kOne,
        "printf '\\033[6;6H\\0337\\033[?1047h\\033[9;9H\\0338'", {5, 5, true}},
+      {"one beside the alternate screen's: ESC 8 after 1049l", SavedCursors::kOneBesideAltScreen, kBoth,
+       {1, 1, true}},
+      {"one beside the alternate screen's: 1049l restores 1049h's", SavedCursors::kOneBesideAltScreen,
+       "printf '\\033[6;6H\\033[?1049h\\033[2;2H\\0337\\033[9;9H\\033[?1049l'", {5, 5, true}},
+      {"one beside the alternate screen's: ESC 8 after 1049h", SavedCursors::kOneBesideAltScreen,
+       "printf '\\033[6;6H\\0337\\033[3;3H\\033[?1049h\\033[9;9H\\0338'", {5, 5, true}},
       {"nothing saved", SavedCursors::kOnePerScreen, "printf '\\033[5;5H\\0338'", {0, 0, true}},
       {"visibility is not saved", SavedCursors::kOnePerScreen,
        "printf '\\033[3;4H\\033[?1049h\\033[?25l\\033[?1049l'", {2, 3, false}},
@@ -192,6 +198,43 @@ TEST(PtyTerminal, SavedCursorSlotsAreOnePerScreenOrOne) {
     ExitStatus status;
     ASSERT_TRUE(term.WaitExit(status));
     EXPECT_EQ(term.Cursor(), c.expected);
+  }
+}
+
+// The start-up order of a program that saves the cursor before it sets up
+// the line-drawing set: xterm's 1049h saves again into ESC 7's slot, tmux's
+// into one of its own that keeps no charsets, so only tmux's ESC 8 brings
+// back the G1 of before (as tmux itself was seen to).
+TEST(PtyTerminal, SavedCursorModelsKeepTheCharsetsAsTheirTerminalsDo) {
+  using ptyterm::SavedCursors;
+  struct Case {
+    std::string_view name;
+    SavedCursors slots;
+    std::string_view script;
+    std::string_view expected;
+  };
+  constexpr std::string_view kStartUp = "printf '\\0337\\033(B\\033)0\\033[?1049h\\033[?1049l\\0338\\016lqqk\\017'";
+  constexpr std::string_view kAltScreenOnly = "printf '\\033)0\\033[?1049h\\033)B\\033[?1049l\\016lqqk\\017'";
+  const Case cases[] = {
+      {"one per screen: ESC 7, line drawing, 1049h, 1049l, ESC 8", SavedCursors::kOnePerScreen, kStartUp, "┌──┐"},
+      {"one: ESC 7, line drawing, 1049h, 1049l, ESC 8", SavedCursors::kOne, kStartUp, "┌──┐"},
+      {"one beside the alternate screen's: ESC 7, line drawing, 1049h, 1049l, ESC 8",
+       SavedCursors::kOneBesideAltScreen, kStartUp, "lqqk"},
+      {"one per screen: 1049l brings back G1", SavedCursors::kOnePerScreen, kAltScreenOnly, "┌──┐"},
+      {"one: 1049l brings back G1", SavedCursors::kOne, kAltScreenOnly, "┌──┐"},
+      {"one beside the alternate screen's: 1049l leaves G1", SavedCursors::kOneBesideAltScreen, kAltScreenOnly,
+       "lqqk"},
+      {"one beside the alternate screen's: ESC 8 brings back G1", SavedCursors::kOneBesideAltScreen,
+       "printf '\\0337\\033)0\\0338\\016lqqk\\017'", "lqqk"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyTerminal term(25, 80);
+    term.SetSavedCursors(c.slots);
+    term.Start(Shell(std::string(c.script)));
+    ExitStatus status;
+    ASSERT_TRUE(term.WaitExit(status));
+    EXPECT_EQ(term.Text(0, 0, 3), c.expected);
   }
 }
 

@@ -154,13 +154,13 @@ void SavedCursorModel::PrivateModes(std::string_view params, char final, const H
       // the emulator clears on the way in); back, then that cursor restored.
       passOthers();
       if (set) {
-        Save(hooks);
+        Save(hooks, AltScreenSlot());
         pending_ += "\x1b[?1047h";
         altScreen_ = true;
       } else {
         pending_ += "\x1b[?1047l";
         altScreen_ = false;
-        Restore(hooks);
+        Restore(hooks, AltScreenSlot());
       }
     } else {
       if (mode == "47" || mode == "1047") altScreen_ = set;
@@ -171,14 +171,22 @@ void SavedCursorModel::PrivateModes(std::string_view params, char final, const H
   passOthers();
 }
 
-void SavedCursorModel::Save(const Hooks& hooks) {
+void SavedCursorModel::Save(const Hooks& hooks, int slot) {
   Flush(hooks);
-  saved_[static_cast<std::size_t>(Slot())] = Saved{hooks.cursorAndPen(), charsets_};
+  if (slot < 0) slot = Slot();
+  saved_[static_cast<std::size_t>(slot)] = Saved{hooks.cursorAndPen(), charsets_};
 }
 
-void SavedCursorModel::Restore(const Hooks& hooks) {
+void SavedCursorModel::Restore(const Hooks& hooks, int slot) {
   Flush(hooks);
-  const std::optional<Saved>& saved = saved_[static_cast<std::size_t>(Slot())];
+  if (slot < 0) slot = Slot();
+  const std::optional<Saved>& saved = saved_[static_cast<std::size_t>(slot)];
+  if (slot == kAltScreenSlot) {
+    // The alternate screen's own save keeps no charsets; with nothing saved
+    // the cursor stays.
+    if (saved) hooks.inject(saved->cursorAndPen);
+    return;
+  }
   // Nothing saved: the top-left corner, the default pen and charsets.
   charsets_ = saved ? saved->charsets : Charsets{};
   hooks.inject((saved ? saved->cursorAndPen : std::string("\x1b[H\x1b[m")) + Designations(charsets_.g, charsets_.gl));

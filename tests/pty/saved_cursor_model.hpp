@@ -16,8 +16,11 @@
 namespace ptyterm {
 
 // Where saved cursors are kept: one for each screen (main and alternate, as
-// xterm keeps them), or one for both (a vt100, the linux console, libvterm).
-enum class SavedCursors { kOnePerScreen, kOne };
+// xterm keeps them; 1049h saves into the main screen's), one for both (a
+// vt100, the linux console, libvterm), or one for both that ESC 7 uses and
+// another that 1049 uses, which keeps the place and pen but not the charsets
+// (tmux).
+enum class SavedCursors { kOnePerScreen, kOne, kOneBesideAltScreen };
 
 class SavedCursorModel {
  public:
@@ -57,16 +60,21 @@ class SavedCursorModel {
   void EndEscape(const Hooks& hooks);
   void EndCsi(const Hooks& hooks);
   void PrivateModes(std::string_view params, char final, const Hooks& hooks);
-  void Save(const Hooks& hooks);
-  void Restore(const Hooks& hooks);
+  // slot -1: the one ESC 7 saves into now.
+  void Save(const Hooks& hooks, int slot = -1);
+  void Restore(const Hooks& hooks, int slot = -1);
   int Slot() const { return slots_ == SavedCursors::kOnePerScreen && altScreen_ ? 1 : 0; }
+  // Where 1049 saves: the main screen's slot, or (tmux) the third one.
+  int AltScreenSlot() const { return slots_ == SavedCursors::kOneBesideAltScreen ? kAltScreenSlot : 0; }
+  static constexpr int kAltScreenSlot = 2;
 
   SavedCursors slots_ = SavedCursors::kOnePerScreen;
   State state_ = State::kText;
   std::string sequence_;  // the escape or control sequence being read
   std::string pending_;   // bytes read and not yet passed on
   Charsets charsets_;
-  std::array<std::optional<Saved>, 2> saved_;  // main screen, alternate screen
+  // The main screen's, the alternate screen's, and the one 1049 alone uses.
+  std::array<std::optional<Saved>, 3> saved_;
   bool altScreen_ = false;
 };
 

@@ -189,9 +189,10 @@ class Terminal {
   Encoding GetEncoding() const { return encoding_; }
   // Where ESC 7, CSI s and private modes 1048 and 1049 save the cursor, with
   // its pen, the charsets G0..G3 and which is in GL: one slot for each screen
-  // (xterm, the default) or one for both (a vt100, the linux console). ESC 8
-  // with nothing saved goes to the top-left corner with the default pen and
-  // charsets. Set it before the program starts.
+  // (xterm, the default), one for both (a vt100, the linux console), or one
+  // for both beside one that 1049 alone uses and that keeps no charsets
+  // (tmux). ESC 8 with nothing saved goes to the top-left corner with the
+  // default pen and charsets. Set it before the program starts.
   void SetSavedCursors(SavedCursors slots) { cursorModel_.Use(slots); }
   SavedCursors GetSavedCursors() const { return cursorModel_.Slots(); }
 
