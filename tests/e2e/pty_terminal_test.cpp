@@ -2,17 +2,19 @@
 // stty: what a program writes lands in the right cells with the right
 // colours, keys arrive as the bytes sent, and sizes, signals, exit statuses,
 // streams and terminal modes reach the test as they happened.
+#include <langinfo.h>
 #include <signal.h>
 #include <stdlib.h>
 
+#include <clocale>
 #include <cstddef>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include <gtest/gtest.h>
 
-#include "pty/latin1_locale.hpp"
 #include "support/pty_terminal.hpp"
 
 namespace e2e {
@@ -158,7 +160,6 @@ TEST(PtyTerminal, SavedCursorKeepsThePlaceAndThePen) {
 // console one for both; a restore with nothing saved goes to the top-left
 // corner with the default pen, and visibility is never saved.
 TEST(PtyTerminal, SavedCursorSlotsAreOnePerScreenOrOne) {
-  using ptyterm::SavedCursors;
   struct Case {
     std::string_view name;
     SavedCursors slots;
@@ -206,7 +207,6 @@ TEST(PtyTerminal, SavedCursorSlotsAreOnePerScreenOrOne) {
 // into one of its own that keeps no charsets, so only tmux's ESC 8 brings
 // back the G1 of before (as tmux itself was seen to).
 TEST(PtyTerminal, SavedCursorModelsKeepTheCharsetsAsTheirTerminalsDo) {
-  using ptyterm::SavedCursors;
   struct Case {
     std::string_view name;
     SavedCursors slots;
@@ -285,7 +285,7 @@ TEST(PtyTerminal, ErasingAndScrollingTakeTheBackgroundColour) {
 // controls; typed letters and Alt keys go as one byte too.
 TEST(PtyTerminal, Latin1TerminalReadsAndSendsOneByteACharacter) {
   PtyTerminal term(25, 80);
-  term.SetEncoding(ptyterm::Encoding::kLatin1);
+  term.SetEncoding(Encoding::kLatin1);
   // é, ø, a non-breaking space and ÿ; then an 8-bit CSI moving to (3, 5);
   // then the UTF-8 form of é, read as two Latin-1 characters.
   term.Start(Shell("printf '\\351\\370\\240\\377\\2333;5Hx\\303\\251'"));
@@ -298,14 +298,14 @@ TEST(PtyTerminal, Latin1TerminalReadsAndSendsOneByteACharacter) {
   EXPECT_EQ(term.Typed("aé€"), "a\xe9?");
   EXPECT_EQ(term.AltKey('f'), "\xe6");
   EXPECT_EQ(term.AltKey('x'), "\xf8");
-  term.SetEncoding(ptyterm::Encoding::kUtf8);
+  term.SetEncoding(Encoding::kUtf8);
   EXPECT_EQ(term.Typed("ø"), "\xc3\xb8");
   EXPECT_EQ(term.AltKey('f'), "\xc3\xa6");
 }
 
 TEST(PtyTerminal, AltKeyIsEscapeAndTheKeyWhileMetaSendsEscape) {
-  for (ptyterm::Encoding encoding : {ptyterm::Encoding::kUtf8, ptyterm::Encoding::kLatin1}) {
-    SCOPED_TRACE(encoding == ptyterm::Encoding::kUtf8 ? "UTF-8" : "Latin-1");
+  for (Encoding encoding : {Encoding::kUtf8, Encoding::kLatin1}) {
+    SCOPED_TRACE(encoding == Encoding::kUtf8 ? "UTF-8" : "Latin-1");
     PtyTerminal term(25, 80);
     term.SetEncoding(encoding);
     term.Start(Shell("printf '\\033[?1036h'"));
@@ -320,10 +320,10 @@ TEST(PtyTerminal, AltKeyIsEscapeAndTheKeyWhileMetaSendsEscape) {
 // the terminal's answer to a typed ø is the one byte 0xF8.
 TEST(PtyTerminal, Latin1LocaleRunsAProgramThatWritesAndReadsLatin1) {
   std::string why;
-  std::optional<ptyterm::Latin1Locale> locale = ptyterm::Latin1Locale::Make(why);
+  std::optional<Latin1Locale> locale = Latin1Locale::Make(why);
   if (!locale) GTEST_SKIP() << why;
   PtyTerminal term(25, 80);
-  term.SetEncoding(ptyterm::Encoding::kLatin1);
+  term.SetEncoding(Encoding::kLatin1);
   Launch launch = Shell("locale charmap; stty raw -echo; printf 'ready\\r\\n'; od -An -tx1 -N2");
   locale->Apply(launch);
   term.Start(launch);
@@ -333,6 +333,25 @@ TEST(PtyTerminal, Latin1LocaleRunsAProgramThatWritesAndReadsLatin1) {
   ExitStatus status;
   ASSERT_TRUE(term.WaitExit(status));
   EXPECT_GE(term.FindRow("f8 e6"), 2) << term.Picture();
+}
+
+TEST(PtyTerminal, Latin1LocaleIsTheLocaleOfAFunctionRunInAChild) {
+  std::string why;
+  std::optional<Latin1Locale> locale = Latin1Locale::Make(why);
+  if (!locale) GTEST_SKIP() << why;
+  ptyterm::ChildFunction function;
+  function.body = [] {
+    std::printf("%s|%s\n", nl_langinfo(CODESET), std::setlocale(LC_CTYPE, nullptr));
+    return 0;
+  };
+  locale->Apply(function);
+  PtyTerminal term(25, 80);
+  std::string error;
+  ASSERT_TRUE(term.ptyterm::Terminal::Start(function, error)) << error;
+  ExitStatus status;
+  ASSERT_TRUE(term.WaitExit(status));
+  EXPECT_EQ(status, ExitStatus::Exited(0));
+  EXPECT_EQ(term.Stdout(), "ISO-8859-1|en_US.ISO-8859-1\n");
 }
 
 TEST(PtyTerminal, CursorPositionAndVisibilityFollowTheProgram) {
