@@ -247,37 +247,48 @@ TEST(PtyTerminal, SavedCursorWithNothingSavedTakesTheDefaultPen) {
 }
 
 // With bce, erased cells and the lines a scroll brings in take the current
-// background colour.
-TEST(PtyTerminal, ErasingAndScrollingTakeTheBackgroundColour) {
+// background colour and nothing else of the pen (as xterm's do; libvterm
+// would give them the whole pen), and the pen stays as it was.
+TEST(PtyTerminal, ErasingAndScrollingTakeTheBackgroundColourAlone) {
   struct Case {
     std::string_view name;
-    std::string_view script;
+    std::string_view control;
     int row;
     int col;
   };
-  // Rows 0 to 24 hold letters; the pen then gets a blue background.
-  const std::string fill = "i=0; while [ $i -lt 25 ]; do printf '\\033[%d;1Habcdef' $((i+1)); i=$((i+1)); done; printf '\\033[44m";
   const Case cases[] = {
-      {"ED", "\\033[2J'", 12, 3},
-      {"EL", "\\033[3;3H\\033[K'", 2, 4},
-      {"ECH", "\\033[3;2H\\033[2X'", 2, 2},
-      {"LF at the bottom", "\\033[25;1H\\n'", 24, 0},
-      {"IND at the bottom of a scroll region", "\\033[5;10r\\033[10;1H\\033D'", 9, 0},
-      {"RI at the top", "\\033[1;1H\\033M'", 0, 0},
-      {"SU", "\\033[S'", 24, 0},
-      {"SD", "\\033[T'", 0, 0},
-      {"IL", "\\033[3;1H\\033[L'", 2, 0},
-      {"DL", "\\033[3;1H\\033[M'", 24, 0},
+      {"ED", "\\033[2J", 12, 3},
+      {"EL", "\\033[3;3H\\033[K", 2, 4},
+      {"ECH", "\\033[3;2H\\033[2X", 2, 2},
+      {"DECSED", "\\033[?2J", 12, 3},
+      {"LF at the bottom", "\\033[25;1H\\n", 24, 0},
+      {"IND at the bottom of a scroll region", "\\033[5;10r\\033[10;1H\\033D", 9, 0},
+      {"NEL at the bottom", "\\033[25;1H\\033E", 24, 0},
+      {"RI at the top", "\\033[1;1H\\033M", 0, 0},
+      {"SU", "\\033[S", 24, 0},
+      {"SD", "\\033[T", 0, 0},
+      {"IL", "\\033[3;1H\\033[L", 2, 0},
+      {"DL", "\\033[3;1H\\033[M", 24, 0},
+      {"ICH", "\\033[3;1H\\033[@", 2, 0},
+      {"DCH", "\\033[3;1H\\033[P", 2, 79},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PtyTerminal term(25, 80);
-    term.Start(Shell(fill + std::string(c.script)));
+    // Every row holds letters; the pen then gets a blue background with
+    // bold, underline, blink and reverse; the control; then a Z.
+    term.Start(Shell(
+        "i=0; while [ $i -lt 25 ]; do printf '\\033[%d;1Habcdef%74s' $((i+1)) '|'; i=$((i+1)); done; "
+        "printf '\\033[1;4;5;7;44m" + std::string(c.control) + "\\033[r\\033[21;71HZ'"));
     ExitStatus status;
     ASSERT_TRUE(term.WaitExit(status));
-    TermCell expected = Plain(" ");
-    expected.bg = Colour::Indexed(4);
-    EXPECT_EQ(term.Cell(c.row, c.col), expected) << term.Picture();
+    TermCell blank = Plain(" ");
+    blank.bg = Colour::Indexed(4);
+    EXPECT_EQ(term.Cell(c.row, c.col), blank) << term.Picture();
+    TermCell z = Plain("Z");
+    z.bg = Colour::Indexed(4);
+    z.bold = z.underline = z.blink = z.reverse = true;
+    EXPECT_EQ(term.Cell(20, 70), z);
   }
 }
 

@@ -1,7 +1,8 @@
 // The emulated terminal: programs (or functions) started on a pty, what they
 // write kept, fed through the colour-form fix into libvterm and read back
 // cell by cell; the few things libvterm does not keep as xterm does (mode
-// 1036, the cursor's shape, what a saved cursor holds, Latin-1 output) are
+// 1036, the cursor's shape, what a saved cursor holds, what an erased cell
+// takes from the pen, Latin-1 output) are
 // followed or done on the way. Nothing here knows a test framework or what
 // is drawn.
 #include "pty/terminal.hpp"
@@ -499,8 +500,16 @@ void Terminal::TrackModes(const char* data, std::size_t length) {
 
 void Terminal::Feed(const char* data, std::size_t length) {
   held_.append(data, length);
-  const SavedCursorModel::Hooks hooks{
+  const ErasePenFix::Hooks eraseHooks{
       [this](std::string_view bytes) { Deliver(bytes); },
+      [this] {
+        bool attributes = false;
+        std::string pen = PenSgr(attributes);
+        return attributes ? pen : std::string();
+      },
+  };
+  const SavedCursorModel::Hooks hooks{
+      [this, &eraseHooks](std::string_view bytes) { erasePenFix_.Take(bytes, eraseHooks); },
       [this](std::string_view bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); },
       [this] { return CursorAndPen(); },
   };
@@ -555,10 +564,18 @@ void Terminal::Deliver(std::string_view bytes) {
 // A move to where the cursor is and an SGR that sets the pen as it is: what
 // a saved cursor gives back.
 std::string Terminal::CursorAndPen() const {
-  VTermState* state = vterm_obtain_state(vt_);
   VTermPos pos{};
-  vterm_state_get_cursorpos(state, &pos);
-  std::string out = "\x1b[" + std::to_string(pos.row + 1) + ";" + std::to_string(pos.col + 1) + "H\x1b[0";
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+  bool attributes = false;
+  return "\x1b[" + std::to_string(pos.row + 1) + ";" + std::to_string(pos.col + 1) + "H" + PenSgr(attributes);
+}
+
+// The SGR that sets the pen as it is; attributes says whether it has any
+// besides its colours.
+std::string Terminal::PenSgr(bool& attributes) const {
+  VTermState* state = vterm_obtain_state(vt_);
+  std::string out = "\x1b[0";
+  const std::size_t plain = out.size();
   auto attr = [state](VTermAttr which) {
     VTermValue value{};
     vterm_state_get_penattr(state, which, &value);
@@ -576,6 +593,7 @@ std::string Terminal::CursorAndPen() const {
     default: out += ";4"; break;
   }
   if (int font = attr(VTERM_ATTR_FONT).number; font > 0) out += ";" + std::to_string(10 + font);
+  attributes = out.size() > plain;
   for (bool foreground : {true, false}) {
     const VTermColor colour = attr(foreground ? VTERM_ATTR_FOREGROUND : VTERM_ATTR_BACKGROUND).color;
     if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) continue;

@@ -23,6 +23,7 @@
 
 #include "pty/child_process.hpp"
 #include "pty/colour_form_fix.hpp"
+#include "pty/erase_pen_fix.hpp"
 #include "pty/saved_cursor_model.hpp"
 
 struct VTerm;
@@ -315,6 +316,7 @@ class Terminal {
   void NoteSequence(std::string_view sequence);
   void Deliver(std::string_view bytes);
   std::string CursorAndPen() const;
+  std::string PenSgr(bool& attributes) const;
 
   int rows_;
   int cols_;
@@ -336,6 +338,7 @@ class Terminal {
   Encoding encoding_ = Encoding::kUtf8;
   ColourFormFix colourFix_;
   SavedCursorModel cursorModel_;
+  ErasePenFix erasePenFix_;
   VTerm* vt_ = nullptr;
   VTermScreen* screen_ = nullptr;
   bool cursorVisible_ = true;
