@@ -417,6 +417,24 @@ TEST(PtyTerminal, AlternateScreenKeepsTheOperatorsScreenUnderneath) {
   EXPECT_EQ(term.FindRow("ALT SCREEN"), -1);
 }
 
+TEST(PtyTerminal, AlternateScreenIsSwitchedByEachOfItsModes) {
+  for (std::string_view mode : {"47", "1047", "1049"}) {
+    SCOPED_TRACE(mode);
+    PtyTerminal term(25, 80);
+    term.WriteAsOperator("OPERATOR LINE\r\n");
+    const std::string m(mode);
+    term.Start(Shell("printf '\\033[?" + m + "h\\033[HALT SCREEN'; read x; printf '\\033[?" + m + "l'"));
+    ASSERT_TRUE(term.WaitFor("the alternate screen", [&] { return term.Text(0, 0, 9) == "ALT SCREEN"; }));
+    EXPECT_TRUE(term.AltScreen());
+    term.SendKeys("\r");
+    ExitStatus status;
+    ASSERT_TRUE(term.WaitExit(status));
+    EXPECT_FALSE(term.AltScreen());
+    EXPECT_EQ(term.FindRow("OPERATOR LINE"), 0) << term.Picture();
+    EXPECT_EQ(term.FindRow("ALT SCREEN"), -1);
+  }
+}
+
 TEST(PtyTerminal, KeysArriveAsTheBytesSent) {
   PtyTerminal term(25, 80);
   term.Start(Shell("stty raw -echo; printf 'ready\\r\\n'; od -An -tx1 -N7"));

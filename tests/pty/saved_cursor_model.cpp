@@ -165,7 +165,10 @@ void SavedCursorModel::PrivateModes(std::string_view params, char final, const H
     } else {
       if (mode == "47" || mode == "1047") altScreen_ = set;
       if (!others.empty()) others += ';';
-      others += mode;
+      // libvterm knows the alternate screen only as 1047 (and 1049); xterm's
+      // older 47 (in the smcup of xterm-r6, rxvt, konsole...) is the same
+      // switch.
+      others += mode == "47" ? std::string_view("1047") : mode;
     }
   }
   passOthers();
