@@ -1,10 +1,9 @@
 // The emulated terminal: programs (or functions) started on a pty, what they
 // write kept, fed through the colour-form fix into libvterm and read back
-// cell by cell; the few things libvterm does not keep as xterm does (mode
-// 1036, the cursor's shape, what a saved cursor holds, what an erased cell
-// takes from the pen, Latin-1 output) are
-// followed or done on the way. Nothing here knows a test framework or what
-// is drawn.
+// cell by cell; what libvterm does not do as xterm does (mode 1036, the
+// cursor's shape, what a saved cursor holds, what an erased cell takes from
+// the pen, Latin-1 output) is followed or done on the way. Nothing here
+// knows a test framework or what is drawn.
 #include "pty/terminal.hpp"
 
 #include <signal.h>
