@@ -136,6 +136,13 @@ TEST(PtyTerminal, SavedCursorKeepsTheCharsetsAndTheShift) {
       {"the save is taken where the sequence stands",
        "printf '\\033)0\\033[?25;1048h\\033)B\\033[?1048l\\016lqqk\\017'", "┌──┐"},
       {"a full reset forgets what was saved", "printf '\\033)0\\0337\\033c\\0338\\016lqqk\\017'", "lqqk"},
+      {"a designation, ESC 7 and ESC 8 split across writes",
+       "printf '\\033)'; sleep 0.1; printf '0\\033'; sleep 0.1; printf '7\\033)B\\033'; sleep 0.1; "
+       "printf '8\\016lqqk\\017'",
+       "┌──┐"},
+      {"1049 split across writes",
+       "printf '\\033)0\\033[?10'; sleep 0.1; printf '49h\\033)B\\033[?1049'; sleep 0.1; printf 'l\\016lqqk\\017'",
+       "┌──┐"},
   };
   ExpectEachScriptLeaves(cases, [](const PtyTerminal& term, const ExitStatus&) { return term.Text(0, 0, 3); });
 }
