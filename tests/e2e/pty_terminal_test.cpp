@@ -2,10 +2,13 @@
 // stty: what a program writes lands in the right cells with the right
 // colours, keys arrive as the bytes sent, and sizes, signals, exit statuses,
 // streams and terminal modes reach the test as they happened.
+#include <langinfo.h>
 #include <signal.h>
 #include <stdlib.h>
 
+#include <clocale>
 #include <cstddef>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -109,6 +112,266 @@ TEST(PtyTerminal, CellsReadBackAsUtf8AndLineDrawing) {
   EXPECT_EQ(term.Cell(0, 11), Plain(" "));
 }
 
+// What a saved cursor brings back besides the place: the charsets and the
+// shift state, as xterm and tmux keep them.
+TEST(PtyTerminal, SavedCursorKeepsTheCharsetsAndTheShift) {
+  struct Case {
+    std::string_view name;
+    std::string_view script;
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {"G1 is ASCII at start", "printf '\\016lqqk\\017'", "lqqk"},
+      {"G1 as line drawing", "printf '\\033)0\\016lqqk\\017'", "┌──┐"},
+      {"ESC 8 brings back G1 as ASCII", "printf '\\0337\\033(B\\033)0\\0338\\016lqqk\\017'", "lqqk"},
+      {"ESC 8 brings back G1 as line drawing", "printf '\\033)0\\0337\\033)B\\0338\\016lqqk\\017'", "┌──┐"},
+      {"ESC 8 brings back G0 as line drawing", "printf '\\033(0\\0337\\033(B\\0338lqqk\\033(B'", "┌──┐"},
+      {"ESC 8 brings back the shift into G1", "printf '\\033)0\\016\\0337\\017\\0338lqqk\\017'", "┌──┐"},
+      {"ESC 8 brings back the shift into G0", "printf '\\033)0\\0337\\016\\0338lqqk\\017'", "lqqk"},
+      {"ESC 8 with nothing saved: default charsets", "printf '\\033(0\\033)0\\016\\0338lqqk'", "lqqk"},
+      {"CSI u brings back what CSI s saved", "printf '\\033[s\\033)0\\033[u\\016lqqk\\017'", "lqqk"},
+      {"1048l brings back what 1048h saved", "printf '\\033[?1048h\\033)0\\033[?1048l\\016lqqk\\017'", "lqqk"},
+      {"1049l brings back what 1049h saved",
+       "printf '\\033[?1049h\\033)0\\016\\033[?1049l\\033[H\\016lqqk\\017'", "lqqk"},
+      {"the save is taken where the sequence stands",
+       "printf '\\033)0\\033[?25;1048h\\033)B\\033[?1048l\\016lqqk\\017'", "┌──┐"},
+      {"a full reset forgets what was saved", "printf '\\033)0\\0337\\033c\\0338\\016lqqk\\017'", "lqqk"},
+      {"a designation, ESC 7 and ESC 8 split across writes",
+       "printf '\\033)'; sleep 0.1; printf '0\\033'; sleep 0.1; printf '7\\033)B\\033'; sleep 0.1; "
+       "printf '8\\016lqqk\\017'",
+       "┌──┐"},
+      {"1049 split across writes",
+       "printf '\\033)0\\033[?10'; sleep 0.1; printf '49h\\033)B\\033[?1049'; sleep 0.1; printf 'l\\016lqqk\\017'",
+       "┌──┐"},
+  };
+  ExpectEachScriptLeaves(cases, [](const PtyTerminal& term, const ExitStatus&) { return term.Text(0, 0, 3); });
+}
+
+TEST(PtyTerminal, SavedCursorKeepsThePlaceAndThePen) {
+  PtyTerminal term(25, 80);
+  // Saved at (3, 4) in bright yellow on blue, bold and reversed; moved and
+  // the pen reset; restored; written.
+  term.Start(Shell("printf '\\033[4;5H\\033[1;7;93;48;2;0;0;170m\\0337\\033[m\\033[20;1Hx\\0338Y\\033[m'"));
+  ExitStatus status;
+  ASSERT_TRUE(term.WaitExit(status));
+  TermCell expected = Plain("Y");
+  expected.fg = Colour::Indexed(11);
+  expected.bg = Colour::Rgb(0x0000AA);
+  expected.bold = true;
+  expected.reverse = true;
+  EXPECT_EQ(term.Cell(3, 4), expected);
+  EXPECT_EQ(term.Cell(19, 0), Plain("x"));
+}
+
+// xterm keeps one saved cursor for each screen, a vt100 and the linux
+// console one for both; a restore with nothing saved goes to the top-left
+// corner with the default pen, and visibility is never saved.
+TEST(PtyTerminal, SavedCursorSlotsAreOnePerScreenOrOne) {
+  struct Case {
+    std::string_view name;
+    SavedCursors slots;
+    std::string_view script;
+    CursorState expected;
+  };
+  // ESC 7 at (5, 5) on the main screen; on the alternate one ESC 7 at (1, 1).
+  constexpr std::string_view kBoth = "printf '\\033[6;6H\\0337\\033[?1049h\\033[3;3H\\033[2;2H\\0337\\033[?1049l\\0338'";
+  const Case cases[] = {
+      {"one per screen: ESC 8 after 1049l", SavedCursors::kOnePerScreen, kBoth, {5, 5, true}},
+      {"one: ESC 8 after 1049l", SavedCursors::kOne, kBoth, {1, 1, true}},
+      {"one per screen: 1049l restores the main screen's",
+       SavedCursors::kOnePerScreen, "printf '\\033[6;6H\\033[?1049h\\033[2;2H\\0337\\033[9;9H\\033[?1049l'", {5, 5, true}},
+      {"one: 1049l restores the last saved", SavedCursors::kOne,
+       "printf '\\033[6;6H\\033[?1049h\\033[2;2H\\0337\\033[9;9H\\033[?1049l'", {1, 1, true}},
+      {"one per screen: the alternate's own slot", SavedCursors::kOnePerScreen,
+       "printf '\\033[6;6H\\0337\\033[?1049h\\033[3;3H\\0337\\033[9;9H\\0338'", {2, 2, true}},
+      {"one per screen: nothing saved on the alternate", SavedCursors::kOnePerScreen,
+       "printf '\\033[6;6H\\0337\\033[?1047h\\033[9;9H\\0338'", {0, 0, true}},
+      {"one: the main screen's save on the alternate", SavedCursors::kOne,
+       "printf '\\033[6;6H\\0337\\033[?1047h\\033[9;9H\\0338'", {5, 5, true}},
+      {"one beside the alternate screen's: ESC 8 after 1049l", SavedCursors::kOneBesideAltScreen, kBoth,
+       {1, 1, true}},
+      {"one beside the alternate screen's: 1049l restores 1049h's", SavedCursors::kOneBesideAltScreen,
+       "printf '\\033[6;6H\\033[?1049h\\033[2;2H\\0337\\033[9;9H\\033[?1049l'", {5, 5, true}},
+      {"one beside the alternate screen's: ESC 8 after 1049h", SavedCursors::kOneBesideAltScreen,
+       "printf '\\033[6;6H\\0337\\033[3;3H\\033[?1049h\\033[9;9H\\0338'", {5, 5, true}},
+      {"nothing saved", SavedCursors::kOnePerScreen, "printf '\\033[5;5H\\0338'", {0, 0, true}},
+      {"visibility is not saved", SavedCursors::kOnePerScreen,
+       "printf '\\033[3;4H\\033[?1049h\\033[?25l\\033[?1049l'", {2, 3, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyTerminal term(25, 80);
+    term.SetSavedCursors(c.slots);
+    term.Start(Shell(std::string(c.script)));
+    ExitStatus status;
+    ASSERT_TRUE(term.WaitExit(status));
+    EXPECT_EQ(term.Cursor(), c.expected);
+  }
+}
+
+// The start-up order of a program that saves the cursor before it sets up
+// the line-drawing set: xterm's 1049h saves again into ESC 7's slot, tmux's
+// into one of its own that keeps no charsets, so only tmux's ESC 8 brings
+// back the G1 of before (as tmux itself was seen to).
+TEST(PtyTerminal, SavedCursorModelsKeepTheCharsetsAsTheirTerminalsDo) {
+  struct Case {
+    std::string_view name;
+    SavedCursors slots;
+    std::string_view script;
+    std::string_view expected;
+  };
+  constexpr std::string_view kStartUp = "printf '\\0337\\033(B\\033)0\\033[?1049h\\033[?1049l\\0338\\016lqqk\\017'";
+  constexpr std::string_view kAltScreenOnly = "printf '\\033)0\\033[?1049h\\033)B\\033[?1049l\\016lqqk\\017'";
+  const Case cases[] = {
+      {"one per screen: ESC 7, line drawing, 1049h, 1049l, ESC 8", SavedCursors::kOnePerScreen, kStartUp, "┌──┐"},
+      {"one: ESC 7, line drawing, 1049h, 1049l, ESC 8", SavedCursors::kOne, kStartUp, "┌──┐"},
+      {"one beside the alternate screen's: ESC 7, line drawing, 1049h, 1049l, ESC 8",
+       SavedCursors::kOneBesideAltScreen, kStartUp, "lqqk"},
+      {"one per screen: 1049l brings back G1", SavedCursors::kOnePerScreen, kAltScreenOnly, "┌──┐"},
+      {"one: 1049l brings back G1", SavedCursors::kOne, kAltScreenOnly, "┌──┐"},
+      {"one beside the alternate screen's: 1049l leaves G1", SavedCursors::kOneBesideAltScreen, kAltScreenOnly,
+       "lqqk"},
+      {"one beside the alternate screen's: ESC 8 brings back G1", SavedCursors::kOneBesideAltScreen,
+       "printf '\\0337\\033)0\\0338\\016lqqk\\017'", "lqqk"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyTerminal term(25, 80);
+    term.SetSavedCursors(c.slots);
+    term.Start(Shell(std::string(c.script)));
+    ExitStatus status;
+    ASSERT_TRUE(term.WaitExit(status));
+    EXPECT_EQ(term.Text(0, 0, 3), c.expected);
+  }
+}
+
+TEST(PtyTerminal, SavedCursorWithNothingSavedTakesTheDefaultPen) {
+  PtyTerminal term(25, 80);
+  term.Start(Shell("printf '\\033[5;5H\\033[1;31;44m\\0338Z'"));
+  ExitStatus status;
+  ASSERT_TRUE(term.WaitExit(status));
+  EXPECT_EQ(term.Cell(0, 0), Plain("Z"));
+}
+
+// With bce, erased cells and the lines a scroll brings in take the current
+// background colour and nothing else of the pen (as xterm's do; libvterm
+// would give them the whole pen), and the pen stays as it was.
+TEST(PtyTerminal, ErasingAndScrollingTakeTheBackgroundColourAlone) {
+  struct Case {
+    std::string_view name;
+    std::string_view control;
+    int row;
+    int col;
+  };
+  const Case cases[] = {
+      {"ED", "\\033[2J", 12, 3},
+      {"EL", "\\033[3;3H\\033[K", 2, 4},
+      {"ECH", "\\033[3;2H\\033[2X", 2, 2},
+      {"DECSED", "\\033[?2J", 12, 3},
+      {"LF at the bottom", "\\033[25;1H\\n", 24, 0},
+      {"IND at the bottom of a scroll region", "\\033[5;10r\\033[10;1H\\033D", 9, 0},
+      {"NEL at the bottom", "\\033[25;1H\\033E", 24, 0},
+      {"RI at the top", "\\033[1;1H\\033M", 0, 0},
+      {"SU", "\\033[S", 24, 0},
+      {"SD", "\\033[T", 0, 0},
+      {"IL", "\\033[3;1H\\033[L", 2, 0},
+      {"DL", "\\033[3;1H\\033[M", 24, 0},
+      {"ICH", "\\033[3;1H\\033[@", 2, 0},
+      {"DCH", "\\033[3;1H\\033[P", 2, 79},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyTerminal term(25, 80);
+    // Every row holds letters; the pen then gets a blue background with
+    // bold, underline, blink and reverse; the control; then a Z.
+    term.Start(Shell(
+        "i=0; while [ $i -lt 25 ]; do printf '\\033[%d;1Habcdef%74s' $((i+1)) '|'; i=$((i+1)); done; "
+        "printf '\\033[1;4;5;7;44m" + std::string(c.control) + "\\033[r\\033[21;71HZ'"));
+    ExitStatus status;
+    ASSERT_TRUE(term.WaitExit(status));
+    TermCell blank = Plain(" ");
+    blank.bg = Colour::Indexed(4);
+    EXPECT_EQ(term.Cell(c.row, c.col), blank) << term.Picture();
+    TermCell z = Plain("Z");
+    z.bg = Colour::Indexed(4);
+    z.bold = z.underline = z.blink = z.reverse = true;
+    EXPECT_EQ(term.Cell(20, 70), z);
+  }
+}
+
+// In a Latin-1 locale each byte is one character, 0x80-0x9F the 8-bit
+// controls; typed letters and Alt keys go as one byte too.
+TEST(PtyTerminal, Latin1TerminalReadsAndSendsOneByteACharacter) {
+  PtyTerminal term(25, 80);
+  term.SetEncoding(Encoding::kLatin1);
+  // é, ø, a non-breaking space and ÿ; then an 8-bit CSI moving to (3, 5);
+  // then the UTF-8 form of é, read as two Latin-1 characters.
+  term.Start(Shell("printf '\\351\\370\\240\\377\\2333;5Hx\\303\\251'"));
+  ExitStatus status;
+  ASSERT_TRUE(term.WaitExit(status));
+  EXPECT_EQ(term.Text(0, 0, 3), "éø\u00a0ÿ");
+  EXPECT_EQ(term.Text(2, 4, 6), "xÃ©");
+
+  EXPECT_EQ(term.Typed("ø"), "\xf8");
+  EXPECT_EQ(term.Typed("aé€"), "a\xe9?");
+  EXPECT_EQ(term.AltKey('f'), "\xe6");
+  EXPECT_EQ(term.AltKey('x'), "\xf8");
+  term.SetEncoding(Encoding::kUtf8);
+  EXPECT_EQ(term.Typed("ø"), "\xc3\xb8");
+  EXPECT_EQ(term.AltKey('f'), "\xc3\xa6");
+}
+
+TEST(PtyTerminal, AltKeyIsEscapeAndTheKeyWhileMetaSendsEscape) {
+  for (Encoding encoding : {Encoding::kUtf8, Encoding::kLatin1}) {
+    SCOPED_TRACE(encoding == Encoding::kUtf8 ? "UTF-8" : "Latin-1");
+    PtyTerminal term(25, 80);
+    term.SetEncoding(encoding);
+    term.Start(Shell("printf '\\033[?1036h'"));
+    ExitStatus status;
+    ASSERT_TRUE(term.WaitExit(status));
+    EXPECT_EQ(term.AltKey('f'), "\x1b" "f");
+  }
+}
+
+// A program in a Latin-1 locale, as the end-to-end tests run one: the
+// locale is made for the test, its bytes reach the terminal as written and
+// the terminal's answer to a typed ø is the one byte 0xF8.
+TEST(PtyTerminal, Latin1LocaleRunsAProgramThatWritesAndReadsLatin1) {
+  std::string why;
+  std::optional<Latin1Locale> locale = Latin1Locale::Make(why);
+  if (!locale) GTEST_SKIP() << why;
+  PtyTerminal term(25, 80);
+  term.SetEncoding(Encoding::kLatin1);
+  Launch launch = Shell("locale charmap; stty raw -echo; printf 'ready\\r\\n'; od -An -tx1 -N2");
+  locale->Apply(launch);
+  term.Start(launch);
+  ASSERT_TRUE(term.WaitFor("ready", [&] { return term.FindRow("ready") == 1; }));
+  EXPECT_EQ(term.Text(0, 0, 9), "ISO-8859-1");
+  term.SendKeys(term.Typed("ø") + term.AltKey('f'));
+  ExitStatus status;
+  ASSERT_TRUE(term.WaitExit(status));
+  EXPECT_GE(term.FindRow("f8 e6"), 2) << term.Picture();
+}
+
+TEST(PtyTerminal, Latin1LocaleIsTheLocaleOfAFunctionRunInAChild) {
+  std::string why;
+  std::optional<Latin1Locale> locale = Latin1Locale::Make(why);
+  if (!locale) GTEST_SKIP() << why;
+  ptyterm::ChildFunction function;
+  function.body = [] {
+    std::printf("%s|%s\n", nl_langinfo(CODESET), std::setlocale(LC_CTYPE, nullptr));
+    return 0;
+  };
+  locale->Apply(function);
+  PtyTerminal term(25, 80);
+  std::string error;
+  ASSERT_TRUE(term.ptyterm::Terminal::Start(function, error)) << error;
+  ExitStatus status;
+  ASSERT_TRUE(term.WaitExit(status));
+  EXPECT_EQ(status, ExitStatus::Exited(0));
+  EXPECT_EQ(term.Stdout(), "ISO-8859-1|en_US.ISO-8859-1\n");
+}
+
 TEST(PtyTerminal, CursorPositionAndVisibilityFollowTheProgram) {
   struct Case {
     std::string_view name;
@@ -159,6 +422,24 @@ TEST(PtyTerminal, AlternateScreenKeepsTheOperatorsScreenUnderneath) {
   EXPECT_EQ(term.FindRow("OPERATOR LINE"), 0);
   EXPECT_EQ(term.FindRow("MESSAGE"), 1);
   EXPECT_EQ(term.FindRow("ALT SCREEN"), -1);
+}
+
+TEST(PtyTerminal, AlternateScreenIsSwitchedByEachOfItsModes) {
+  for (std::string_view mode : {"47", "1047", "1049"}) {
+    SCOPED_TRACE(mode);
+    PtyTerminal term(25, 80);
+    term.WriteAsOperator("OPERATOR LINE\r\n");
+    const std::string m(mode);
+    term.Start(Shell("printf '\\033[?" + m + "h\\033[HALT SCREEN'; read x; printf '\\033[?" + m + "l'"));
+    ASSERT_TRUE(term.WaitFor("the alternate screen", [&] { return term.Text(0, 0, 9) == "ALT SCREEN"; }));
+    EXPECT_TRUE(term.AltScreen());
+    term.SendKeys("\r");
+    ExitStatus status;
+    ASSERT_TRUE(term.WaitExit(status));
+    EXPECT_FALSE(term.AltScreen());
+    EXPECT_EQ(term.FindRow("OPERATOR LINE"), 0) << term.Picture();
+    EXPECT_EQ(term.FindRow("ALT SCREEN"), -1);
+  }
 }
 
 TEST(PtyTerminal, KeysArriveAsTheBytesSent) {

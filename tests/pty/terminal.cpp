@@ -1,8 +1,9 @@
 // The emulated terminal: programs (or functions) started on a pty, what they
 // write kept, fed through the colour-form fix into libvterm and read back
-// cell by cell; the few things libvterm does not keep as xterm does (mode
-// 1036, the cursor's shape) are followed on the way. Nothing here knows a
-// test framework or what is drawn.
+// cell by cell; what libvterm does not do as xterm does (mode 1036, the
+// cursor's shape, what a saved cursor holds, what an erased cell takes from
+// the pen, Latin-1 output) is followed or done on the way. Nothing here
+// knows a test framework or what is drawn.
 #include "pty/terminal.hpp"
 
 #include <signal.h>
@@ -20,6 +21,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "pty/latin1.hpp"
 #include "pty/utf8.hpp"
 
 namespace ptyterm {
@@ -268,6 +270,7 @@ Terminal::Terminal(int rows, int cols) : rows_(rows), cols_(cols) {
   vterm_screen_reset(screen_, 1);
   // Bold stays bold: a bright colour must arrive as a bright colour.
   vterm_state_set_bold_highbright(vterm_obtain_state(vt_), 0);
+  vterm_input_write(vt_, SavedCursorModel::kStart.data(), SavedCursorModel::kStart.size());
 }
 
 Terminal::~Terminal() {
@@ -339,7 +342,14 @@ int Terminal::SendKeys(std::string_view bytes) {
 
 std::string Terminal::AltKey(char key) const {
   if (metaSendsEscape_) return std::string("\x1b") + key;
-  return Utf8(static_cast<unsigned char>(key) | 0x80u);
+  const auto withMeta = static_cast<unsigned char>(static_cast<unsigned char>(key) | 0x80u);
+  if (encoding_ == Encoding::kLatin1) return std::string(1, static_cast<char>(withMeta));
+  return Utf8(withMeta);
+}
+
+std::string Terminal::Typed(std::string_view text) const {
+  if (encoding_ == Encoding::kLatin1) return Latin1FromUtf8(text);
+  return std::string(text);
 }
 
 void Terminal::SendSignal(int signal) {
@@ -489,21 +499,28 @@ void Terminal::TrackModes(const char* data, std::size_t length) {
 
 void Terminal::Feed(const char* data, std::size_t length) {
   held_.append(data, length);
-  auto give = [this](std::size_t from, std::size_t to) {
-    if (to > from) {
-      written_.append(held_, from, to - from);
-      TrackModes(held_.data() + from, to - from);
-    }
-    const std::string bytes = colourFix_.Take(std::string_view(held_).substr(from, to - from),
-                                              [this](std::string_view sequence) { NoteSequence(sequence); });
-    if (!watcher_) {
-      if (!bytes.empty()) vterm_input_write(vt_, bytes.data(), bytes.size());
-      return;
-    }
-    for (std::size_t at = 0; at < bytes.size(); at += watchStep_) {
-      vterm_input_write(vt_, bytes.data() + at, std::min(watchStep_, bytes.size() - at));
-      watcher_();
-    }
+  const ErasePenFix::Hooks eraseHooks{
+      [this](std::string_view bytes) { Deliver(bytes); },
+      [this] {
+        bool attributes = false;
+        std::string pen = PenSgr(attributes);
+        return attributes ? pen : std::string();
+      },
+  };
+  const SavedCursorModel::Hooks hooks{
+      [this, &eraseHooks](std::string_view bytes) { erasePenFix_.Take(bytes, eraseHooks); },
+      [this](std::string_view bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); },
+      [this] { return CursorAndPen(); },
+  };
+  auto give = [this, &hooks](std::size_t from, std::size_t to) {
+    if (to <= from) return;
+    const std::string_view raw = std::string_view(held_).substr(from, to - from);
+    written_.append(raw);
+    TrackModes(raw.data(), raw.size());
+    const std::string decoded = encoding_ == Encoding::kLatin1 ? Latin1ForEmulator(raw) : std::string(raw);
+    const std::string bytes =
+        colourFix_.Take(decoded, [this](std::string_view sequence) { NoteSequence(sequence); });
+    cursorModel_.Take(bytes, hooks);
   };
   std::size_t start = 0;
   for (;;) {
@@ -530,6 +547,64 @@ void Terminal::Feed(const char* data, std::size_t length) {
   }
   give(start, held_.size() - keep);
   held_.erase(0, held_.size() - keep);
+}
+
+void Terminal::Deliver(std::string_view bytes) {
+  if (!watcher_) {
+    vterm_input_write(vt_, bytes.data(), bytes.size());
+    return;
+  }
+  for (std::size_t at = 0; at < bytes.size(); at += watchStep_) {
+    vterm_input_write(vt_, bytes.data() + at, std::min(watchStep_, bytes.size() - at));
+    watcher_();
+  }
+}
+
+// A move to where the cursor is and an SGR that sets the pen as it is: what
+// a saved cursor gives back.
+std::string Terminal::CursorAndPen() const {
+  VTermPos pos{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+  bool attributes = false;
+  return "\x1b[" + std::to_string(pos.row + 1) + ";" + std::to_string(pos.col + 1) + "H" + PenSgr(attributes);
+}
+
+// The SGR that sets the pen as it is; attributes says whether it has any
+// besides its colours.
+std::string Terminal::PenSgr(bool& attributes) const {
+  VTermState* state = vterm_obtain_state(vt_);
+  std::string out = "\x1b[0";
+  const std::size_t plain = out.size();
+  auto attr = [state](VTermAttr which) {
+    VTermValue value{};
+    vterm_state_get_penattr(state, which, &value);
+    return value;
+  };
+  if (attr(VTERM_ATTR_BOLD).boolean) out += ";1";
+  if (attr(VTERM_ATTR_ITALIC).boolean) out += ";3";
+  if (attr(VTERM_ATTR_BLINK).boolean) out += ";5";
+  if (attr(VTERM_ATTR_REVERSE).boolean) out += ";7";
+  if (attr(VTERM_ATTR_STRIKE).boolean) out += ";9";
+  switch (attr(VTERM_ATTR_UNDERLINE).number) {
+    case 0: break;
+    case 2: out += ";21"; break;
+    case 3: out += ";4:3"; break;
+    default: out += ";4"; break;
+  }
+  if (int font = attr(VTERM_ATTR_FONT).number; font > 0) out += ";" + std::to_string(10 + font);
+  attributes = out.size() > plain;
+  for (bool foreground : {true, false}) {
+    const VTermColor colour = attr(foreground ? VTERM_ATTR_FOREGROUND : VTERM_ATTR_BACKGROUND).color;
+    if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) continue;
+    out += foreground ? ";38" : ";48";
+    if (VTERM_COLOR_IS_INDEXED(&colour)) {
+      out += ";5;" + std::to_string(colour.indexed.idx);
+    } else {
+      out += ";2;" + std::to_string(colour.rgb.red) + ";" + std::to_string(colour.rgb.green) + ";" +
+             std::to_string(colour.rgb.blue);
+    }
+  }
+  return out + "m";
 }
 
 void Terminal::NoteSequence(std::string_view sequence) {

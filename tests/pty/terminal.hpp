@@ -2,8 +2,10 @@
 // one program, or one function of this process, running on it: every byte it
 // writes kept and time-stamped, and read back as a terminal of the same size
 // shows it (each cell's characters, colours and attributes, the cursor and its
-// shape, the alternate screen, xterm's meta-sends-escape mode). It knows no
-// test framework and nothing of what is drawn: callers say what they await.
+// shape, the alternate screen, xterm's meta-sends-escape mode), strict where
+// libvterm is not: saved cursors keep the charsets, one per screen or one in
+// all, and output can be read as UTF-8 or Latin-1. It knows no test
+// framework and nothing of what is drawn: callers say what they await.
 #pragma once
 
 #include <sys/resource.h>
@@ -21,6 +23,8 @@
 
 #include "pty/child_process.hpp"
 #include "pty/colour_form_fix.hpp"
+#include "pty/erase_pen_fix.hpp"
+#include "pty/saved_cursor_model.hpp"
 
 struct VTerm;
 struct VTermScreen;
@@ -124,6 +128,11 @@ struct ExitStatus {
 // "exit code 3", "ended by signal 15 (SIGTERM)"
 std::string Describe(const ExitStatus& status);
 
+// How the terminal reads the program's bytes and encodes typed characters:
+// UTF-8, or ISO-8859-1 (one byte a character, 0x80-0x9F 8-bit controls), as
+// a terminal started in a Latin-1 locale does.
+enum class Encoding { kUtf8, kLatin1 };
+
 // Where the program's standard output and standard error go: to two pipes
 // that are collected (the terminal is then only reached through /dev/tty),
 // to one pipe, in the order written, or to the terminal itself, as from an
@@ -174,6 +183,20 @@ class Terminal {
   // Empty once the pseudo-terminal is open; otherwise why it is not.
   const std::string& OpenError() const { return openError_; }
 
+  // --- how it behaves ------------------------------------------------------
+  // How output read from now on is decoded, and typed text and Alt keys
+  // encoded. UTF-8 at first.
+  void SetEncoding(Encoding encoding) { encoding_ = encoding; }
+  Encoding GetEncoding() const { return encoding_; }
+  // Where ESC 7, CSI s and private modes 1048 and 1049 save the cursor, with
+  // its pen, the charsets G0..G3 and which is in GL: one slot for each screen
+  // (xterm, the default), one for both (a vt100, the linux console), or one
+  // for both beside one that 1049 alone uses and that keeps no charsets
+  // (tmux). ESC 8 with nothing saved goes to the top-left corner with the
+  // default pen and charsets. Set it before the program starts.
+  void SetSavedCursors(SavedCursors slots) { cursorModel_.Use(slots); }
+  SavedCursors GetSavedCursors() const { return cursorModel_.Slots(); }
+
   // --- the program ---------------------------------------------------------
   // Starts launch.program with launch.args; one program at a time. The
   // environment is this process's own without TERM, LINES, COLUMNS,
@@ -205,10 +228,15 @@ class Terminal {
   // program's output while the terminal is full. 0, or the errno of the
   // failed write (ETIMEDOUT when the program read none for kTimeout).
   int SendKeys(std::string_view bytes);
-  // What xterm in a UTF-8 locale sends for Alt with key: ESC and the key
-  // while its meta-sends-escape mode is on, otherwise the key with the meta
-  // bit, as a UTF-8 character (Alt-F is "\xc3\xa6").
+  // What xterm sends for Alt with key: ESC and the key while its
+  // meta-sends-escape mode is on, otherwise the key with the meta bit, as a
+  // UTF-8 character (Alt-F is "\xc3\xa6") or, with Latin-1, as that one byte
+  // (Alt-F is "\xe6").
   std::string AltKey(char key) const;
+  // What the terminal sends when text (UTF-8) is typed: the text itself, or
+  // with Latin-1 one byte a character ("ø" is "\xf8"); a character Latin-1
+  // has no byte for is sent as '?'.
+  std::string Typed(std::string_view text) const;
   // Bytes of keys sent that the program has not read yet: what the shell
   // would get once the program has ended.
   std::size_t KeysUnread() const;
@@ -286,6 +314,9 @@ class Terminal {
   int WriteToSlave(std::string_view text);
   void TrackModes(const char* data, std::size_t length);
   void NoteSequence(std::string_view sequence);
+  void Deliver(std::string_view bytes);
+  std::string CursorAndPen() const;
+  std::string PenSgr(bool& attributes) const;
 
   int rows_;
   int cols_;
@@ -304,7 +335,10 @@ class Terminal {
   std::string written_;
   Clock::time_point lastOutput_{};
 
+  Encoding encoding_ = Encoding::kUtf8;
   ColourFormFix colourFix_;
+  SavedCursorModel cursorModel_;
+  ErasePenFix erasePenFix_;
   VTerm* vt_ = nullptr;
   VTermScreen* screen_ = nullptr;
   bool cursorVisible_ = true;

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "pty/colour_form_fix.hpp"
+#include "pty/latin1_locale.hpp"
 #include "pty/terminal.hpp"
 #include "support/screen_picture.hpp"
 
@@ -36,12 +37,15 @@ using ptyterm::CursorShape;
 using ptyterm::CursorState;
 using ptyterm::Describe;
 using ptyterm::DetachedRun;
+using ptyterm::Encoding;
 using ptyterm::Escaped;
 using ptyterm::ExitStatus;
 using ptyterm::kTimeout;
+using ptyterm::Latin1Locale;
 using ptyterm::Launch;
 using ptyterm::Output;
 using ptyterm::RgbOf;
+using ptyterm::SavedCursors;
 using ptyterm::Snapshot;
 using ptyterm::SnapshotDiff;
 using ptyterm::TermCell;
