@@ -2,6 +2,7 @@
 // their Unicode characters in a UTF-8 locale; in a locale that is not UTF-8,
 // as ASCII and the terminal's line-drawing set, never a control character.
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -126,4 +127,33 @@ INSTANTIATE_TEST_SUITE_P(Locales, ProbeGlyphsWithoutUtf8, testing::Values("C", "
                          });
 
 }  // namespace
+// In a Latin-1 locale the characters of code page 437 that Latin-1 has (é,
+// ü, ñ, Ç, £, ¿, ½, °...) are shown as themselves, not as look-alikes; the
+// lines are still the terminal's line drawing, and no byte of 0x80 to 0x9F
+// (the 8-bit controls) is ever sent.
+TEST(ProbeGlyphs, InALatin1LocaleTheLocalesOwnCharactersAreShown) {
+  if (KitProbePath().empty()) GTEST_SKIP() << "kit_probe is not built";
+  std::string why;
+  const std::optional<Latin1Locale> latin1 = Latin1Locale::Make(why);
+  if (!latin1) GTEST_SKIP() << why;
+  PtyTerminal term(25, 80);
+  term.SetEncoding(Encoding::kLatin1);
+  Launch launch = ProbeIn("");
+  latin1->Apply(launch);
+  ASSERT_TRUE(StartProbe(term, launch));
+  ASSERT_TRUE(Settle(term));
+  ProbeScreen probe(term);
+  for (int byte : {0x80, 0x81, 0x82, 0x87, 0x9C, 0xA0, 0xA4, 0xA5, 0xA8, 0xAB, 0xAE, 0xE1, 0xE6, 0xF1, 0xF8, 0xFA, 0xFD}) {
+    const std::string want = Utf8(Cp437Glyph(static_cast<std::uint8_t>(byte)));
+    EXPECT_EQ(probe.Cell(byte / 16, byte % 16).text, want) << Hex(byte);
+  }
+  EXPECT_EQ(probe.Text(kWindowTop, kWindowLeft, kWindowLeft + 1), "\u250C\u2500");
+  for (unsigned char b : term.Written()) {
+    if (b >= 0x80 && b < 0xA0) {
+      ADD_FAILURE() << "an 8-bit control " << Hex(b) << " was sent";
+      break;
+    }
+  }
+}
+
 }  // namespace e2e

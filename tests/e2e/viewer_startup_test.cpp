@@ -764,6 +764,9 @@ TEST_F(ViewerStartUp, TerminalsTheKitCannotUseAreRefused) {
 // terminal terminfo would not know: the terminal itself, the pipe that
 // wakes the waits and the description each need one.
 TEST_F(ViewerStartUp, OutOfFileDescriptorsTheRefusalSaysSo) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers' run-times need file descriptors of their own below these limits";
+#endif
   TempLog log(NumberedRecords(0, 100));
   for (int limit : {4, 5, 6}) {
     SCOPED_TRACE("ulimit -n " + std::to_string(limit));
