@@ -40,7 +40,7 @@ constexpr std::string_view kHelpCommands[] = {
 constexpr std::string_view kAboutBody[] = {
     "  Korvane v1.2 was written by the Korvane developers.\n",
     "  It has its own window kit for the windowing routines,\n",
-    "  shown on the terminal through the ncurses library.\n",
+    "  drawn on the terminal from its terminfo description.\n",
     "  It is DESQview - aware, and will write to DESQview\n",
     "  screen buffers if DESQview is detected.\n\n",
     "  Questions: see the README and the korvane(1) manual.\n\n",

@@ -52,7 +52,7 @@ inline constexpr std::array<TextRow, 8> kAboutRows{{
     {6, 28, "-=-  About Korvane  -=-", 0x3E},
     {8, 12, "  Korvane v1.2 was written by the Korvane developers.", 0x30},
     {9, 12, "  It has its own window kit for the windowing routines,", 0x30},
-    {10, 12, "  shown on the terminal through the ncurses library.", 0x30},
+    {10, 12, "  drawn on the terminal from its terminfo description.", 0x30},
     {11, 12, "  It is DESQview - aware, and will write to DESQview", 0x30},
     {12, 12, "  screen buffers if DESQview is detected.", 0x30},
     {14, 12, "  Questions: see the README and the korvane(1) manual.", 0x30},
