@@ -421,7 +421,7 @@ void PrintKeysAndMemory(std::ostream& out, const Options& options, SessionFigure
          "- *Screens alone*: korvane_screens_alone opens the terminal through korvane's own terminal\n"
          "  backend and presents the Loading screen and the first view that korvane presents on the\n"
          "  64 KiB log before its first key (drawn beforehand by the viewer's code, headless, and kept\n"
-         "  in a file), then waits for Esc: the same exec, libraries, curses set-up and output, with no\n"
+         "  in a file), then waits for Esc: the same exec, libraries, terminal set-up and output, with no\n"
          "  log opened and no viewer run. It is timed to the same full screen as korvane.\n"
          "- *Bytes*: everything the terminal receives from the key until the expected screen stands and\n"
          "  no byte has come for "

@@ -346,13 +346,12 @@ TEST_F(ViewerMainScreen, EveryByteShowsAsItsCharacterAndNeverAsAControlCode) {
     std::string term;
     bool utf8;
   };
-  // In the C locale the frame's line drawing is plain bytes, which curses
-  // sends with the repeat capability where the terminal has one; libvterm
-  // 0.1.4 moves a character written after a repeat that ends in the
-  // next-to-last column onto the next row, so that case runs on a terminal
-  // type without it.
+  // In the C locale the frame's line drawing is letters sent between the
+  // line-drawing shifts, on descriptions that shift with SO and SI
+  // (screen-256color) and with ESC ( 0 and ESC ( B (xterm-256color).
   const Case cases[] = {{"UTF-8 locale", "C.UTF-8", "xterm-256color", true},
-                        {"C locale", "C", "screen-256color", false}};
+                        {"C locale", "C", "screen-256color", false},
+                        {"C locale, xterm", "C", "xterm-256color", false}};
   const std::vector<std::string> texts = EveryByteTexts();
   ASSERT_EQ(texts.size(), 5u);
   // Older plain lines first, so that the log fills the viewport.

@@ -473,7 +473,7 @@ TEST_F(ViewerStartUp, EveryEndingGivesTheOperatorsScreenBack) {
   };
   const Case cases[] = {
       {"Esc", "\x1b", 0, ExitStatus::Exited(0)},
-      // Lines scrolled in at the bottom and at the top: curses must not have
+      // Lines scrolled in at the bottom and at the top: nothing may have
       // saved a cursor of its own over the operator's.
       {"Esc after Down, PgDn and Up", "\x1b[B\x1b[6~\x1b[A\x1b", 0, ExitStatus::Exited(0)},
       {"Alt-X", "\x1bx", 0, ExitStatus::Exited(0)},

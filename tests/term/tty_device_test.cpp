@@ -258,7 +258,7 @@ TEST(TtyDevice, RefusesTerminalsItCannotUseWithTheKitsMessage) {
     EXPECT_EQ(c.exitCode, ExitCode(child.WaitExit()));
     EXPECT_EQ(c.report, child.Report());
     if (!c.report.empty()) {
-      // Nothing of the refusal, and nothing of curses, reaches the terminal.
+      // Nothing of the refusal, and nothing of the output, reaches the terminal.
       EXPECT_EQ("", child.Output());
     }
     EXPECT_EQ(child.Found(), child.Modes());
