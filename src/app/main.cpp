@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
   } catch (const std::bad_alloc&) {
     // An array too long to be had at all, which the new-handler never sees.
     term::WriteRefusal(term::kNoMemoryMessage);
-    return term::kNoMemoryExit;
+    return kit::kExitNoMemory;
   }
   out.Flush();
   return code;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/key_loop.hpp"
+#include "app/shutdown.hpp"
 #include "app/visible_path.hpp"
 #include "app/viewer.hpp"
 #include "kit/kit.hpp"
@@ -37,25 +38,6 @@ constexpr std::string_view kUsage =
     "\n"
     "\n";
 
-// The cursor shown again and the operator's screen back, before a message
-// that must stay on that screen. The cursor is presented only when the
-// viewer had hidden it: before that the device has nothing new to show.
-// With no screen kept the viewer's screen stays, and the terminal is the
-// console again all the same, so that messages read as on any console.
-void LeaveViewerScreen(Viewer& viewer) {
-  kit::Kit& k = viewer.kit;
-  if (!k.CursorVisible()) {
-    k.SetCursorVisible(true);
-    k.Present();
-  }
-  if (viewer.screenSaved) {
-    k.RestoreScreen();
-    viewer.screenSaved = false;
-  } else {
-    k.GetDevice().WriteConsole({});
-  }
-}
-
 // The newest records into lines, behind the Loading window. A failed seek or
 // read is shown until a key is pressed; it is then the run's end.
 std::optional<LoadFailure> LoadBehindLoadingWindow(kit::Kit& k, LineBuffer& lines, LogFile& log) {
@@ -80,8 +62,7 @@ int RunViewer(Viewer& viewer, LineBuffer& lines, const std::vector<std::string>&
               Messages& out, PathForm pathForm) {
   kit::Kit& k = viewer.kit;
 
-  viewer.screenSaved = k.SaveScreen();
-  if (!viewer.screenSaved) {
+  if (!k.SaveScreen()) {
     out << "Unable to save video screen\n";
     out.Flush();
   } else {
@@ -92,8 +73,7 @@ int RunViewer(Viewer& viewer, LineBuffer& lines, const std::vector<std::string>&
   // named --help.
   const std::size_t pathAt = args.size() >= 2 && args[1] == "--" ? 2 : 1;
   if (args.size() <= pathAt) {
-    LeaveViewerScreen(viewer);
-    k.GetDevice().ClearConsole();
+    GiveScreenBack(k, Ending::kUsage);
     out << kUsage << '\n';
     return kExitUsage;
   }
@@ -103,7 +83,7 @@ int RunViewer(Viewer& viewer, LineBuffer& lines, const std::vector<std::string>&
   const std::string& path = args[pathAt];
   LogFile log;
   if (!log.Open(path)) {
-    LeaveViewerScreen(viewer);
+    GiveScreenBack(k, Ending::kMessage);
     out << "Unable to open " << VisiblePath(path, pathForm) << " file\n\n";
     out << "SHARE.EXE must be loaded to run Korvane on a network!\n";
     // The system's reason on a line of its own, written as the path is.
@@ -113,7 +93,7 @@ int RunViewer(Viewer& viewer, LineBuffer& lines, const std::vector<std::string>&
 
   const std::int64_t length = log.Length();
   if (length == -1) {
-    LeaveViewerScreen(viewer);
+    GiveScreenBack(k, Ending::kMessage);
     // The line end keeps the shell's prompt off the message's line.
     out << "Unable to determine size of file " << VisiblePath(path, pathForm) << '\n';
     return kExitLengthFailed;
@@ -125,7 +105,7 @@ int RunViewer(Viewer& viewer, LineBuffer& lines, const std::vector<std::string>&
   // A log read only in part is not shown: the records that failed are the
   // newest, the ones the operator opened it for.
   if (const std::optional<LoadFailure> failure = LoadBehindLoadingWindow(k, lines, log)) {
-    LeaveViewerScreen(viewer);
+    GiveScreenBack(k, Ending::kMessage);
     out << LoadFailureText(*failure) << '\n';
     return *failure == LoadFailure::kSeek ? kExitSeekFailed : kExitReadFailed;
   }
@@ -162,8 +142,7 @@ int Run(const std::vector<std::string>& args, kit::Device& device, Messages& out
   } catch (const kit::Stopped& stopped) {
     // A termination signal: the terminal as it was found, no message, the
     // cursor where it stood.
-    LeaveViewerScreen(viewer);
-    device.RestoreCursor();
+    GiveScreenBack(k, Ending::kSignal);
     code = kExitSignalBase + stopped.signal;
   }
   out.Flush();

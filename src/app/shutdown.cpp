@@ -1,23 +1,33 @@
-// The shutdown sequence: the normal cursor shown, the operator's screen
-// brought back when it was kept, "\r\n\n" written at the console's cursor,
-// and the cursor then back where it stood at start (a cursor on the bottom
-// rows has scrolled the operator's screen by then, as on the PC).
+// Giving the operator's screen back, the same way on every way out.
 #include "app/shutdown.hpp"
 
 namespace korvane {
 
-int Shutdown(Viewer& viewer) {
-  kit::Kit& k = viewer.kit;
-  k.SetCursorVisible(true);
-  // The visible cursor reaches the device even when no screen was kept and
-  // the viewer's last screen stays on show.
-  k.Present();
-  if (viewer.screenSaved) {
-    k.RestoreScreen();
-    viewer.screenSaved = false;
+void GiveScreenBack(kit::Kit& k, Ending ending) {
+  if (!k.CursorVisible()) {
+    k.SetCursorVisible(true);
+    k.Present();
   }
-  k.GetDevice().WriteConsole("\r\n\n");
-  k.GetDevice().RestoreCursor();
+  k.RestoreScreen();
+  kit::Device& device = k.GetDevice();
+  switch (ending) {
+    case Ending::kShutdown:
+      device.WriteConsole("\r\n\n");
+      device.RestoreCursor();
+      break;
+    case Ending::kSignal:
+      device.RestoreCursor();
+      break;
+    case Ending::kMessage:
+      break;
+    case Ending::kUsage:
+      device.ClearConsole();
+      break;
+  }
+}
+
+int Shutdown(Viewer& viewer) {
+  GiveScreenBack(viewer.kit, Ending::kShutdown);
   return kExitOk;
 }
 

@@ -1,8 +1,9 @@
-// What the key loop and the shutdown sequence work on: the kit, the viewport,
-// the search, and whether the operator's screen is kept underneath. Start-up
-// makes the pieces; each owns its own state.
+// What the key loop and the shutdown sequence work on: the kit, the viewport
+// and the search. Start-up makes the pieces; each owns its own state (the kit
+// knows whether the operator's screen is kept underneath).
 #pragma once
 
+#include "kit/exit_code.hpp"
 #include "kit/kit.hpp"
 #include "view/search.hpp"
 #include "view/viewport.hpp"
@@ -13,18 +14,15 @@ struct Viewer {
   kit::Kit& kit;
   Viewport& viewport;
   Search& search;
-  bool screenSaved = false;  // the operator's screen is kept underneath
 };
 
-// Process exit codes.
-enum ExitCode : int {
-  kExitOk = 0,
-  kExitOpenFailed = 1,
-  kExitLengthFailed = 2,
-  kExitSeekFailed = 3,
-  kExitReadFailed = 4,
-  kExitUsage = 10,
-  kExitSignalBase = 128,
-};
+using kit::ExitCode;
+using kit::kExitLengthFailed;
+using kit::kExitOk;
+using kit::kExitOpenFailed;
+using kit::kExitReadFailed;
+using kit::kExitSeekFailed;
+using kit::kExitSignalBase;
+using kit::kExitUsage;
 
 }  // namespace korvane

@@ -27,9 +27,20 @@ const Kit::Window& Kit::Active() const { return windows_.back(); }
 
 void Kit::ClearScreen(Attr attr) { screen_.Fill(Cell{' ', attr}); }
 
-bool Kit::SaveScreen() { return device_.SaveScreen(); }
+bool Kit::SaveScreen() {
+  screenSaved_ = device_.SaveScreen();
+  return screenSaved_;
+}
 
-void Kit::RestoreScreen() { device_.RestoreScreen(); }
+void Kit::RestoreScreen() {
+  if (screenSaved_) {
+    screenSaved_ = false;
+    device_.RestoreScreen();
+  } else {
+    // The kit's screen stays; the display is the console again all the same.
+    device_.WriteConsole({});
+  }
+}
 
 void Kit::SetCursorVisible(bool visible) { cursorVisible_ = visible; }
 

@@ -45,7 +45,8 @@ class Kit {
   void ClearScreen(Attr attr = 0x07);
   // The operator's screen kept safe underneath (false: no way to keep it).
   bool SaveScreen();
-  // The operator's screen back, as the device kept it.
+  // The operator's screen back, as the device kept it; where it could not be
+  // kept the kit's screen stays, and the display is the console again.
   void RestoreScreen();
   // Hardware cursor shown (the normal underline shape) or hidden; never moves it.
   void SetCursorVisible(bool visible);
@@ -146,6 +147,7 @@ class Kit {
   Screen screen_;
   std::vector<Window> windows_;
   bool cursorVisible_ = true;
+  bool screenSaved_ = false;
 };
 
 }  // namespace kit

@@ -28,11 +28,11 @@ using Impl = TtyDevice::Impl;
 // Why the device could not be opened, as OpenResult gives it.
 struct Refusal {
   std::string message;
-  int exitCode = kRefusalExit;
+  int exitCode = kit::kExitRefused;
 };
 
 Refusal NoTerminal(std::string why = {}) {
-  Refusal refusal{std::string(kNoTerminalMessage), kRefusalExit};
+  Refusal refusal{std::string(kNoTerminalMessage), kit::kExitRefused};
   if (!why.empty()) refusal.message += "\n" + why;
   return refusal;
 }
@@ -136,7 +136,7 @@ OpenResult OpenTtyDevice(std::string_view programName) {
     if (size->rows < kit::kScreenRows || size->cols < kit::kScreenCols) {
       return Refused({std::string(kTooSmallMessage) + "\nThis terminal is " + std::to_string(size->cols) +
                           " columns by " + std::to_string(size->rows) + " rows.",
-                      kRefusalExit});
+                      kit::kExitRefused});
     }
     auto d = std::make_unique<Impl>(std::move(tty), std::move(caps), LocaleIsUtf8(), std::getenv("NO_COLOR"));
     d->programName = programName;
@@ -149,7 +149,7 @@ OpenResult OpenTtyDevice(std::string_view programName) {
     d->state.AddMode({"\x1b[?1036s\x1b[?1036h", "\x1b[?1036r"});
     return OpenResult{std::make_unique<TtyDevice>(std::move(d)), 0, {}};
   } catch (const std::bad_alloc&) {
-    return Refused({std::string(kNoMemoryMessage), kNoMemoryExit});
+    return Refused({std::string(kNoMemoryMessage), kit::kExitNoMemory});
   }
 }
 

@@ -307,7 +307,7 @@ void EndForWantOfMemory() {
   at = std::copy(kNoMemoryMessage.begin(), kNoMemoryMessage.end(), at);
   std::copy(kSuffix.begin(), kSuffix.end(), at);
   WriteFully(STDERR_FILENO, std::string_view(line.data(), line.size()));
-  _exit(kNoMemoryExit);
+  _exit(kit::kExitNoMemory);
 }
 
 void WriteRefusal(std::string_view message) {

@@ -9,16 +9,16 @@
 #include <string_view>
 
 #include "kit/device.hpp"
+#include "kit/exit_code.hpp"
 
 namespace term {
 
-// The kit's refusals and their exit codes.
+// The kit's refusals; their exit codes are kit::kExitRefused and
+// kit::kExitNoMemory.
 inline constexpr std::string_view kNoTerminalMessage = "No usable terminal -- exiting!";
 inline constexpr std::string_view kTooSmallMessage =
     "Screen must be at least 80 columns by 25 rows -- exiting!";
 inline constexpr std::string_view kNoMemoryMessage = "Insufficient memory for program -- exiting!";
-inline constexpr int kRefusalExit = 255;
-inline constexpr int kNoMemoryExit = 254;
 
 class TtyDevice final : public kit::Device {
  public:

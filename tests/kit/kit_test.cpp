@@ -39,8 +39,11 @@ TEST(Kit, SaveAndRestoreGoToTheDevice) {
     kit::Kit k(device);
     EXPECT_EQ(k.SaveScreen(), c.canSave);
     EXPECT_EQ(device.saved, c.canSave);
+    // What could not be kept is not restored: the display is the console
+    // again all the same.
     k.RestoreScreen();
-    EXPECT_EQ(device.restores, 1);
+    EXPECT_EQ(device.restores, c.canSave ? 1 : 0);
+    EXPECT_FALSE(device.saved);
     EXPECT_TRUE(device.frames.empty());
   }
 }

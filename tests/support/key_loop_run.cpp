@@ -7,7 +7,10 @@
 namespace testing_support {
 
 int RunKeyLoop(ViewerHarness& h, bool screenSaved) {
-  korvane::Viewer viewer{h.kit, h.viewport, h.search, screenSaved};
+  // As start-up does: the operator's screen kept when asked, the cursor hidden.
+  if (screenSaved) h.kit.SaveScreen();
+  h.kit.SetCursorVisible(false);
+  korvane::Viewer viewer{h.kit, h.viewport, h.search};
   return korvane::KeyLoop(viewer);
 }
 
