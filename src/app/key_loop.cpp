@@ -11,16 +11,16 @@ namespace korvane {
 int KeyLoop(Viewer& viewer) {
   Viewport& viewport = viewer.viewport;
   for (;;) {
-    switch (viewer.kit.WaitKey()) {
+    switch (viewer.ui.WaitKey()) {
       case kit::keys::kEsc:
       case kit::keys::kAltX:
         return Shutdown(viewer);
       case kit::keys::kF1:
       case kit::keys::kAltH:
-        ShowHelp(viewer.kit);
+        ShowHelp(viewer.ui);
         break;
       case kit::keys::kAltA:
-        ShowAbout(viewer.kit);
+        ShowAbout(viewer.ui);
         break;
       case kit::keys::kAltF:
       case kit::keys::kAltS:

@@ -60,7 +60,7 @@ std::optional<LoadFailure> LoadBehindLoadingWindow(kit::Kit& k, LineBuffer& line
 
 int RunViewer(Viewer& viewer, LineBuffer& lines, const std::vector<std::string>& args,
               Messages& out, PathForm pathForm) {
-  kit::Kit& k = viewer.kit;
+  kit::Kit& k = viewer.ui;
 
   if (!k.SaveScreen()) {
     out << "Unable to save video screen\n";

@@ -27,7 +27,7 @@ void GiveScreenBack(kit::Kit& k, Ending ending) {
 }
 
 int Shutdown(Viewer& viewer) {
-  GiveScreenBack(viewer.kit, Ending::kShutdown);
+  GiveScreenBack(viewer.ui, Ending::kShutdown);
   return kExitOk;
 }
 

@@ -11,7 +11,7 @@
 namespace korvane {
 
 struct Viewer {
-  kit::Kit& kit;
+  kit::Kit& ui;
   Viewport& viewport;
   Search& search;
 };

@@ -4,8 +4,8 @@
 // locales every byte 0x80 to 0x9F is one.
 #include "app/visible_path.hpp"
 
-#include <langinfo.h>
-#include <strings.h>
+#include "kit/utf8.hpp"
+
 #include <unistd.h>
 
 #include <array>
@@ -20,23 +20,16 @@ namespace {
 std::size_t Utf8Length(std::string_view text, std::size_t at) {
   auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   const unsigned char lead = byte(at);
-  if (lead < 0x80) return 1;
-  std::size_t length = 0;
+  const std::size_t length = kit::Utf8SequenceLength(lead);
+  if (length <= 1) return length;
+  // The second byte's range rules out overlong forms, surrogates and code
+  // points past U+10FFFF.
   unsigned char low = 0x80;
   unsigned char high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
+  if (lead == 0xE0) low = 0xA0;
+  if (lead == 0xED) high = 0x9F;
+  if (lead == 0xF0) low = 0x90;
+  if (lead == 0xF4) high = 0x8F;
   if (at + length > text.size()) return 0;
   if (byte(at + 1) < low || byte(at + 1) > high) return 0;
   for (std::size_t i = 2; i < length; ++i) {
@@ -55,9 +48,7 @@ void AppendHex(std::string& out, const char* prefix, unsigned value) {
 
 PathForm PathFormForStandardOutput() {
   if (isatty(STDOUT_FILENO) == 0) return PathForm::kAsTyped;
-  const char* codeset = nl_langinfo(CODESET);
-  const bool utf8 = codeset != nullptr && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0);
-  return utf8 ? PathForm::kVisibleUtf8 : PathForm::kVisible8Bit;
+  return kit::LocaleIsUtf8() ? PathForm::kVisibleUtf8 : PathForm::kVisible8Bit;
 }
 
 std::string VisiblePath(std::string_view path, PathForm form) {

@@ -3,9 +3,11 @@
 // the terminal's map.
 #include "term/glyphs.hpp"
 
+#include <algorithm>
 #include <climits>
 #include <cwchar>
 
+#include "kit/utf8.hpp"
 #include "term/cp437.hpp"
 
 namespace term {
@@ -22,22 +24,10 @@ Glyph Ascii(char c) {
 // The character as UTF-8, when it takes one cell.
 bool Utf8Glyph(char32_t c, Glyph& glyph) {
   if (wcwidth(static_cast<wchar_t>(c)) != 1) return false;
-  auto& b = glyph.bytes;
-  if (c < 0x80) {
-    b[0] = static_cast<char>(c);
-    glyph.length = 1;
-  } else if (c < 0x800) {
-    b[0] = static_cast<char>(0xC0 | (c >> 6));
-    b[1] = static_cast<char>(0x80 | (c & 0x3F));
-    glyph.length = 2;
-  } else if (c < 0x10000) {
-    b[0] = static_cast<char>(0xE0 | (c >> 12));
-    b[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    b[2] = static_cast<char>(0x80 | (c & 0x3F));
-    glyph.length = 3;
-  } else {
-    return false;
-  }
+  const std::string bytes = kit::Utf8(c);
+  if (bytes.size() > glyph.bytes.size()) return false;
+  std::copy(bytes.begin(), bytes.end(), glyph.bytes.begin());
+  glyph.length = static_cast<std::uint8_t>(bytes.size());
   return true;
 }
 

@@ -3,6 +3,8 @@
 // nothing of file descriptors, time or the terminal's description.
 #include "term/key_decoder.hpp"
 
+#include "kit/utf8.hpp"
+
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -401,15 +403,8 @@ KeyDecoder::Step KeyDecoder::DecodeString(std::string_view in, std::size_t start
 // cannot continue it ends it and is decoded afresh.
 KeyDecoder::Step KeyDecoder::DecodeUtf8(std::string_view in, std::size_t start, bool atEnd) const {
   const std::size_t n = in.size();
-  auto lead = static_cast<std::uint8_t>(in[start]);
-  std::size_t continuations = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    continuations = 1;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    continuations = 2;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    continuations = 3;
-  }
+  const std::size_t length = kit::Utf8SequenceLength(static_cast<std::uint8_t>(in[start]));
+  const std::size_t continuations = length > 1 ? length - 1 : 0;
   for (std::size_t k = 1; k <= continuations; ++k) {
     std::size_t at = start + k;
     if (at == n) return {atEnd, kk::kUnknown, n};

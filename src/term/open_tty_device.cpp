@@ -2,8 +2,6 @@
 // handlers, its description and size, each checked in turn, so that a
 // refusal says why. Nothing reaches the terminal here: the first present
 // takes it into the kit's use.
-#include <langinfo.h>
-#include <strings.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +13,7 @@
 #include <string_view>
 #include <utility>
 
+#include "kit/utf8.hpp"
 #include "term/terminfo.hpp"
 #include "term/tty_device.hpp"
 #include "term/tty_device_impl.hpp"
@@ -38,11 +37,6 @@ Refusal NoTerminal(std::string why = {}) {
 }
 
 OpenResult Refused(Refusal refusal) { return OpenResult{nullptr, refusal.exitCode, std::move(refusal.message)}; }
-
-bool LocaleIsUtf8() {
-  const char* codeset = nl_langinfo(CODESET);
-  return codeset != nullptr && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0);
-}
 
 // A descriptor's errno as the reason a terminal could not be used, where it
 // is one the operator can do something about.
@@ -133,12 +127,12 @@ OpenResult OpenTtyDevice(std::string_view programName) {
     // The size is checked before anything is drawn, where the kernel knows it.
     std::optional<TermSize> size = TerminalSize(*tty, caps);
     if (!size) return Refused(NoTerminal("The terminal's size is not known."));
-    if (size->rows < kit::kScreenRows || size->cols < kit::kScreenCols) {
+    if (TooSmallForTheScreen(*size)) {
       return Refused({std::string(kTooSmallMessage) + "\nThis terminal is " + std::to_string(size->cols) +
                           " columns by " + std::to_string(size->rows) + " rows.",
                       kit::kExitRefused});
     }
-    auto d = std::make_unique<Impl>(std::move(tty), std::move(caps), LocaleIsUtf8(), std::getenv("NO_COLOR"));
+    auto d = std::make_unique<Impl>(std::move(tty), std::move(caps), kit::LocaleIsUtf8(), std::getenv("NO_COLOR"));
     d->programName = programName;
     d->size = *size;
     d->state.SetSize(*size);

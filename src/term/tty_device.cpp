@@ -34,10 +34,6 @@ constexpr std::chrono::milliseconds kEscDelay{50};
 // cannot keep the program reading for ever; what is left is read next time.
 constexpr std::size_t kReadAtMost = 64 * 1024;
 
-bool TooSmallForTheScreen(TermSize size) {
-  return size.rows < kit::kScreenRows || size.cols < kit::kScreenCols;
-}
-
 int PositiveNumber(const char* text) {
   if (text == nullptr || *text == '\0') return -1;
   char* end = nullptr;

@@ -67,6 +67,11 @@ struct TtyDevice::Impl {
   }
 };
 
+// Smaller than the kit's 80 x 25 screen.
+inline bool TooSmallForTheScreen(TermSize size) {
+  return size.rows < kit::kScreenRows || size.cols < kit::kScreenCols;
+}
+
 // The terminal's size as the kernel reports it; LINES and COLUMNS (as an
 // earlier `eval $(resize)` leaves them), then the description's, only when
 // it reports none.

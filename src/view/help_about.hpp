@@ -5,7 +5,7 @@
 
 namespace korvane {
 
-void ShowHelp(kit::Kit& kit);   // F1, Alt-H
-void ShowAbout(kit::Kit& kit);  // Alt-A
+void ShowHelp(kit::Kit& k);   // F1, Alt-H
+void ShowAbout(kit::Kit& k);  // Alt-A
 
 }  // namespace korvane

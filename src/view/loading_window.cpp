@@ -27,33 +27,33 @@ constexpr char kFailurePrompt[] = "Press any key to exit";
 
 }  // namespace
 
-void OpenLoadingWindow(kit::Kit& kit) {
-  kit.OpenWindow(kLoadingRect, kLoadingStyle, kLoadingBorderAttr, kLoadingInteriorAttr);
-  kit.AddShadow(kit::kShadowAttr);
-  kit.SetTextAttr(kLoadingTextAttr);
-  kit.WriteCentred("L o a d i n g");
-  kit.Present();
+void OpenLoadingWindow(kit::Kit& k) {
+  k.OpenWindow(kLoadingRect, kLoadingStyle, kLoadingBorderAttr, kLoadingInteriorAttr);
+  k.AddShadow(kit::kShadowAttr);
+  k.SetTextAttr(kLoadingTextAttr);
+  k.WriteCentred("L o a d i n g");
+  k.Present();
 }
 
-void CloseLoadingWindow(kit::Kit& kit) {
-  kit.CloseWindow();
-  kit.ClearInterior(kViewportClearAttr);
+void CloseLoadingWindow(kit::Kit& k) {
+  k.CloseWindow();
+  k.ClearInterior(kViewportClearAttr);
 }
 
 const char* LoadFailureText(LoadFailure failure) {
   return failure == LoadFailure::kSeek ? kSeekErrorText : kReadErrorText;
 }
 
-void ShowLoadFailure(kit::Kit& kit, LoadFailure failure) {
-  kit.CloseWindow();
-  kit.OpenWindow(kFailureRect, kLoadingStyle, kLoadingBorderAttr, kLoadingInteriorAttr);
-  kit.AddShadow(kit::kShadowAttr);
-  kit.WriteCentred(LoadFailureText(failure));
-  kit.SetPos(2, 0);
-  kit.SetTextAttr(kLoadingBorderAttr);
-  kit.WriteCentred(kFailurePrompt);
-  kit.WaitKey();
-  kit.CloseWindow();
+void ShowLoadFailure(kit::Kit& k, LoadFailure failure) {
+  k.CloseWindow();
+  k.OpenWindow(kFailureRect, kLoadingStyle, kLoadingBorderAttr, kLoadingInteriorAttr);
+  k.AddShadow(kit::kShadowAttr);
+  k.WriteCentred(LoadFailureText(failure));
+  k.SetPos(2, 0);
+  k.SetTextAttr(kLoadingBorderAttr);
+  k.WriteCentred(kFailurePrompt);
+  k.WaitKey();
+  k.CloseWindow();
 }
 
 }  // namespace korvane

@@ -8,10 +8,10 @@ namespace korvane {
 
 // Opens the Loading window (rows 11 to 13, columns 26 to 53) with its shadow
 // and "L o a d i n g" blinking on its one row, and presents it.
-void OpenLoadingWindow(kit::Kit& kit);
+void OpenLoadingWindow(kit::Kit& k);
 // Closes it and clears the viewport to white on black, writing position
 // (0, 0), as the initial fill expects; the log window's text attribute stays.
-void CloseLoadingWindow(kit::Kit& kit);
+void CloseLoadingWindow(kit::Kit& k);
 // Why a load failed: the log could not be positioned, or a read of it failed.
 enum class LoadFailure { kSeek, kRead };
 
@@ -22,6 +22,6 @@ const char* LoadFailureText(LoadFailure failure);
 // Closes the Loading window and shows failure's message centred in the
 // viewport until a key is pressed; the key is used up and the message window
 // closed, leaving the viewport as it was before loading.
-void ShowLoadFailure(kit::Kit& kit, LoadFailure failure);
+void ShowLoadFailure(kit::Kit& k, LoadFailure failure);
 
 }  // namespace korvane

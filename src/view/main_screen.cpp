@@ -18,20 +18,19 @@ constexpr std::string_view kCredit = " Written by the Korvane developers ";
 
 constexpr kit::Rect kLogWindow{2, 7, 22, 72};
 constexpr kit::Attr kLogBorderAttr = 0x70;
-constexpr kit::Attr kLogInteriorAttr = 0x07;
 constexpr int kHintOffset = 23;
 constexpr kit::Attr kHintAttr = 0x4E;
 constexpr std::string_view kHint = " Alt-H or F1 = HELP ";
 
 }  // namespace
 
-void DrawMainScreen(kit::Kit& kit) {
-  kit.OpenWindow(kMainWindow, kit::BorderStyle::kDouble, kMainAttr, kMainAttr);
-  kit.WriteCaption(kit::Edge::kTop, kTitleOffset, kTitle, kTitleAttr);
-  kit.WriteCaption(kit::Edge::kBottom, kCreditOffset, kCredit, kMainAttr);
-  kit.OpenWindow(kLogWindow, kit::BorderStyle::kDoubleTopSingleSide, kLogBorderAttr, kLogInteriorAttr);
-  kit.AddShadow(kit::kShadowAttr);
-  kit.WriteCaption(kit::Edge::kBottom, kHintOffset, kHint, kHintAttr);
+void DrawMainScreen(kit::Kit& k) {
+  k.OpenWindow(kMainWindow, kit::BorderStyle::kDouble, kMainAttr, kMainAttr);
+  k.WriteCaption(kit::Edge::kTop, kTitleOffset, kTitle, kTitleAttr);
+  k.WriteCaption(kit::Edge::kBottom, kCreditOffset, kCredit, kMainAttr);
+  k.OpenWindow(kLogWindow, kit::BorderStyle::kDoubleTopSingleSide, kLogBorderAttr, kLogInteriorAttr);
+  k.AddShadow(kit::kShadowAttr);
+  k.WriteCaption(kit::Edge::kBottom, kHintOffset, kHint, kHintAttr);
 }
 
 }  // namespace korvane

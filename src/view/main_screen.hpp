@@ -9,6 +9,9 @@ namespace korvane {
 // The blue main window with its title and credit, the log window with its
 // shadow and hint; leaves the log window active at (0, 0). Neither window is
 // ever closed.
-void DrawMainScreen(kit::Kit& kit);
+void DrawMainScreen(kit::Kit& k);
+
+// The log window's interior attribute: the viewport is cleared to it.
+inline constexpr kit::Attr kLogInteriorAttr = 0x07;
 
 }  // namespace korvane

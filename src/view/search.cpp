@@ -47,19 +47,19 @@ std::optional<int> ScanForText(const LineBuffer& lines, std::string_view text, i
   return std::nullopt;
 }
 
-void ShowNotFound(kit::Kit& kit) {
-  kit.OpenWindow(kNotFoundWindow, kit::BorderStyle::kDoubleTopSingleSide, kNotFoundBorderAttr,
+void ShowNotFound(kit::Kit& k) {
+  k.OpenWindow(kNotFoundWindow, kit::BorderStyle::kDoubleTopSingleSide, kNotFoundBorderAttr,
                  kNotFoundInteriorAttr, kit::Opening::kPlain);
-  kit.AddShadow(kit::kShadowAttr);
-  kit.SetTextAttr(kNotFoundTextAttr);
-  kit.SetPos(0, 0);
-  kit.Write("   Not Found!");
-  kit.WaitKey();  // any key closes the box and does nothing else
-  kit.CloseWindow();
+  k.AddShadow(kit::kShadowAttr);
+  k.SetTextAttr(kNotFoundTextAttr);
+  k.SetPos(0, 0);
+  k.Write("   Not Found!");
+  k.WaitKey();  // any key closes the box and does nothing else
+  k.CloseWindow();
 }
 
-Search::Search(kit::Kit& kit, const LineBuffer& lines, Viewport& viewport)
-    : kit_(kit), lines_(lines), viewport_(viewport) {}
+Search::Search(kit::Kit& k, const LineBuffer& lines, Viewport& viewport)
+    : kit_(k), lines_(lines), viewport_(viewport) {}
 
 std::string_view Search::Text() const { return std::string_view(text_.data()); }
 

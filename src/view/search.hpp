@@ -22,11 +22,11 @@ inline constexpr int kSearchTextMax = 20;
 std::optional<int> ScanForText(const LineBuffer& lines, std::string_view text, int start);
 
 // The blinking "Not Found!" box, closed by any key, which is used up.
-void ShowNotFound(kit::Kit& kit);
+void ShowNotFound(kit::Kit& k);
 
 class Search {
  public:
-  Search(kit::Kit& kit, const LineBuffer& lines, Viewport& viewport);
+  Search(kit::Kit& k, const LineBuffer& lines, Viewport& viewport);
   Search(const Search&) = delete;
   Search& operator=(const Search&) = delete;
 

@@ -3,6 +3,8 @@
 // A line's bytes reach their cells as characters only, never as control codes.
 #include "view/viewport.hpp"
 
+#include "view/main_screen.hpp"
+
 #include <algorithm>
 #include <string>
 
@@ -18,13 +20,12 @@ constexpr int kPageSteps = 18;
 // A page towards older lines moves 18 only while this many lie below.
 constexpr int kFullPageDownBelow = 21;
 
-constexpr kit::Attr kRedrawClearAttr = 0x07;  // the log window's interior attribute
 constexpr kit::Attr kFoundLineAttr = 0x2F;    // white on green
 constexpr kit::Attr kNoLineAttr = kDefaultLineColour;
 
 }  // namespace
 
-Viewport::Viewport(kit::Kit& kit, const LineBuffer& lines) : kit_(kit), lines_(lines) {}
+Viewport::Viewport(kit::Kit& k, const LineBuffer& lines) : kit_(k), lines_(lines) {}
 
 int Viewport::NewerAbove() const { return lines_.LineCount() - 1 - topIndex_; }
 int Viewport::OlderBelow() const { return topIndex_ - kLastRow; }
@@ -33,13 +34,17 @@ kit::Attr Viewport::ColourOf(int index) const {
   return static_cast<kit::Attr>(ClassifyLine(lines_.Text(index)));
 }
 
+void Viewport::WriteLineText(int index) {
+  std::string row = " ";
+  row += lines_.Text(index);
+  kit_.WriteLiteral(row);
+}
+
 void Viewport::WriteLogLine(int index, bool crLf) {
   // A row with no line (an index outside the loaded range) stays blank.
   if (lines_.HasLine(index)) {
     kit_.SetTextAttr(ColourOf(index));
-    std::string row = " ";
-    row += lines_.Text(index);
-    kit_.WriteLiteral(row);
+    WriteLineText(index);
   }
   if (crLf) kit_.Write("\r\n");
 }
@@ -65,7 +70,7 @@ void Viewport::RedrawViewport(int first) {
   // The whole display is sent again with it, so that Home and End are the
   // keys that clear away what another program wrote over the screen.
   kit_.RequestFullRepaint();
-  kit_.ClearInterior(kRedrawClearAttr);
+  kit_.ClearInterior(kLogInteriorAttr);
   for (int row = 0; row < kViewportRows; ++row) WriteLogLine(first - row, true);
 }
 
@@ -137,11 +142,7 @@ void Viewport::ShowFoundLine(int found) {
     kit_.SetTextAttr(attr);
     kit_.SetPos(0, 0);
     kit_.ScrollDown(0, kLastRow);
-    if (loaded) {
-      std::string row = " ";
-      row += lines_.Text(i);
-      kit_.WriteLiteral(row);
-    }
+    if (loaded) WriteLineText(i);
   }
   topIndex_ = static_cast<std::int16_t>(found + kMiddleRow);
 }

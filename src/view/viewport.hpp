@@ -18,7 +18,7 @@ class Viewport {
  public:
   // Draws through kit into the active window, which must be the log window;
   // reads lines and never changes them.
-  Viewport(kit::Kit& kit, const LineBuffer& lines);
+  Viewport(kit::Kit& k, const LineBuffer& lines);
   Viewport(const Viewport&) = delete;
   Viewport& operator=(const Viewport&) = delete;
 
@@ -56,6 +56,8 @@ class Viewport {
   void StepTowardsOlder();
   void Roll(int steps, void (Viewport::*step)());
   void WriteLogLine(int index, bool crLf);
+  // The line's row text, a blank and the line, in the attribute set.
+  void WriteLineText(int index);
   void ScrollInBottom(int index);
   void ScrollInTop(int index);
   void RedrawViewport(int first);

@@ -2,12 +2,12 @@
 
 #include <cstdio>
 
-#include "pty/utf8.hpp"
+#include "kit/utf8.hpp"
 #include "term/cp437.hpp"
 
 namespace testing_support {
 
-std::string Utf8(char32_t codePoint) { return ptyproc::Utf8(codePoint); }
+std::string Utf8(char32_t codePoint) { return kit::Utf8(codePoint); }
 
 std::string RowText(const kit::Screen& screen, int row, int firstCol, int lastCol) {
   std::string out;
