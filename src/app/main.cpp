@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
   // back, even where an exception could not be thrown or unwound.
   std::set_new_handler(term::EndForWantOfMemory);
   // Only the character set matters (UTF-8 or not, a glyph's width); taking
-  // the other categories too cost about half a millisecond of every start.
+  // the other categories too makes every start slower.
   std::setlocale(LC_CTYPE, "");
   korvane::StreamMessages out(stdout);
   int code = 0;
