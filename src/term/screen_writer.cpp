@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <string_view>
 
 namespace term {
@@ -55,9 +54,11 @@ void ScreenWriter::FullReset(std::string& out) {
   valid_ = true;
 }
 
+// Another program may have left attributes on, or the line-drawing set
+// shifted in: neither may reach what is drawn now.
 void ScreenWriter::StartUpdate(std::string& out) {
   ResetPen(out);
-  if (shifted_) Shift(out, false);
+  if (glyphs_.UsesLineDrawing() && !resetLeavesShiftedOut_) Shift(out, false);
 }
 
 void ScreenWriter::Present(std::string& out, const kit::Screen& screen, const kit::Cursor& cursor, TermSize size) {
