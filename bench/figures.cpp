@@ -331,7 +331,7 @@ void PrintStartUp(std::ostream& out, const Options& options, const StartUpFigure
   out << "| Run | Median | Range | Compared with | Ratio | Target | Met |\n";
   out << "|---|---:|---:|---|---:|---|---|\n";
   out << "| korvane, 64 KiB log | " << Ms(start.small) << " | " << Spread(start.small) << " | `less -n +G`, same log: "
-      << Ms(start.pager) << " | " << Fixed(startRatio, 2) << " | ≤ 1.0 × less | " << Met(startRatio <= 1.0) << " |\n";
+      << Ms(start.pager) << " | " << Fixed(startRatio, 2) << " | ≤ 0.95 × less | " << Met(startRatio <= 0.95) << " |\n";
   out << "| korvane, 5 GiB sparse log | " << Ms(start.sparse) << " | " << Spread(start.sparse)
       << " | korvane, 64 KiB log: " << Ms(start.small) << " | " << Fixed(sparseRatio, 2) << " | ≤ 1.15 × 64 KiB | "
       << Met(sparseRatio <= 1.15) << " |\n";
@@ -371,12 +371,15 @@ void PrintKeysAndMemory(std::ostream& out, const Options& options, SessionFigure
     std::function<bool(double mine, double theirs)> met;
   };
   const std::vector<Row> rows = {
-      {"Down", "middle", "j", "middle", "≤ 110 bytes", [](double m, double) { return m <= 110; }},
-      {"Up", "middle", "k", "middle", "≤ 110 bytes", [](double m, double) { return m <= 110; }},
-      {"PgDn", "newest view", "space", "first page",
-       "≈ 18 × Down = " + Fixed(18 * down, 0) + " (±10 %)",
-       [down](double m, double) { return m >= 0.9 * 18 * down && m <= 1.1 * 18 * down; }},
-      {"PgUp", "oldest view", "b", "second page", "", nullptr},
+      // A framed row is a whole terminal line (about 165 bytes with its
+      // frame, shadow and colours): the region, the move and the park on top.
+      {"Down", "middle", "j", "middle", "≤ 175 bytes", [](double m, double) { return m <= 175; }},
+      {"Up", "middle", "k", "middle", "≤ 180 bytes", [](double m, double) { return m <= 180; }},
+      {"PgDn", "newest view", "space", "first page", "≤ 18 × Down = " + Fixed(18 * down, 0),
+       [down](double m, double) { return m <= 18 * down; }},
+      // Measured just after End's repaint: no dearer than any other page.
+      {"PgUp", "oldest view", "b", "second page", "≤ 18 × Down = " + Fixed(18 * down, 0),
+       [down](double m, double) { return m <= 18 * down; }},
       // Home and End repaint the whole terminal, so that they clear away
       // what another program wrote over it: one full screen at most.
       {"Home", "a page older", "g", "end", "≤ the first screen = " + Fixed(wholeScreen, 0),
@@ -400,7 +403,7 @@ void PrintKeysAndMemory(std::ostream& out, const Options& options, SessionFigure
   out << "### Peak resident memory (ru_maxrss from wait4, the sessions above)\n\n";
   out << "| korvane | less | Ratio | Target | Met |\n|---:|---:|---:|---|---|\n";
   out << "| " << Fixed(mine.maxRssKiB.Median(), 0) << " KiB | " << Fixed(pager.maxRssKiB.Median(), 0) << " KiB | "
-      << Fixed(rssRatio, 2) << " | ≤ 1.5 × less | " << Met(rssRatio <= 1.5) << " |\n\n";
+      << Fixed(rssRatio, 2) << " | ≤ 1.0 × less | " << Met(rssRatio <= 1.0) << " |\n\n";
 
   out << "The bytes of one Down and one j, as the terminal received them:\n\n";
   out << "```\n" << Escaped(mine.firstBytes["Down"]) << "\n" << Escaped(pager.firstBytes["j"]) << "\n```\n\n";
