@@ -5,6 +5,7 @@
 // a suspend from outside, another program's colours, the cursor's shape.
 #include <fcntl.h>
 #include <signal.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -41,10 +42,10 @@ const MuxSetup kSetups[] = {
     {"TmuxC", Multiplexer::kTmux, "tmux-256color", true, "C"},
     {"TmuxAsScreenUtf8", Multiplexer::kTmux, "screen", true, "C.UTF-8"},
     {"TmuxAsScreenC", Multiplexer::kTmux, "screen", true, "C"},
-    {"ScreenAltOnUtf8", Multiplexer::kScreen, "screen", true, "C.UTF-8"},
-    {"ScreenAltOnC", Multiplexer::kScreen, "screen", true, "C"},
-    {"ScreenAltOffUtf8", Multiplexer::kScreen, "screen", false, "C.UTF-8"},
-    {"ScreenAltOffC", Multiplexer::kScreen, "screen", false, "C"},
+    {"ScreenAltOnUtf8", Multiplexer::kScreen, nullptr, true, "C.UTF-8"},
+    {"ScreenAltOnC", Multiplexer::kScreen, nullptr, true, "C"},
+    {"ScreenAltOffUtf8", Multiplexer::kScreen, nullptr, false, "C.UTF-8"},
+    {"ScreenAltOffC", Multiplexer::kScreen, nullptr, false, "C"},
 };
 
 // The alternate screen is honoured: the operator's screen comes back.
@@ -54,6 +55,13 @@ std::string TextOf(const Snapshot& snap, int row) {
   std::string text;
   for (int col = 0; col < snap.cols; ++col) text += snap.At(row, col).text;
   return text;
+}
+
+// A box-drawing character, U+2500 to U+257F, single or double: in a locale
+// that is not UTF-8 the viewer draws with the terminal's line-drawing set,
+// which has single lines only.
+bool IsBoxDrawing(std::string_view text) {
+  return text.size() == 3 && text[0] == '\xe2' && (text[1] == '\x94' || text[1] == '\x95');
 }
 
 // snap with its rows moved up by lines (blank rows entering at the bottom).
@@ -184,12 +192,78 @@ class MuxViewer : public testing::TestWithParam<MuxSetup> {
     return testing::AssertionSuccess();
   }
 
-  // Leaves the shell, which ends the session.
+  // The shell has taken the terminal back from the stopped viewer: it says
+  // so on a line of its own and shows its prompt, with the cursor.
+  testing::AssertionResult WaitForShellAfterStop() {
+    auto back = [&] {
+      const CursorState cursor = term_->Cursor();
+      return cursor.visible && cursor.col == 2 && term_->Text(cursor.row, 0, 1) == "$ " &&
+             term_->FindRow("Stopped") >= 0;
+    };
+    if (!term_->Settle(back, kQuiet, kTimeout)) {
+      return testing::AssertionFailure() << "the shell did not take the terminal back\n" << term_->Picture();
+    }
+    return testing::AssertionSuccess();
+  }
+
+  // Where no alternate screen is honoured: the viewer's last picture stays,
+  // moved up whole by the lines that make room below it, and below it, each
+  // on a row of its own, come the shell's lines holding lines[0], ... (the
+  // last its prompt, where the cursor stands after it), nothing else.
+  void ExpectShellBelowPicture(const Snapshot& picture, const std::vector<std::string>& lines) {
+    int bottom = -1;
+    for (int row = kRows - 1; row >= 0 && bottom < 0; --row) {
+      bool whole = true;
+      for (int above = 0; above <= row && whole; ++above) {
+        whole = term_->Text(above) == TextOf(picture, above + kRows - 1 - row);
+      }
+      if (whole) bottom = row;
+    }
+    ASSERT_GE(bottom, 0) << "the viewer's last picture is not whole on the pane, the cursor at "
+                         << Describe(term_->Cursor()) << "\n" << term_->Picture();
+    std::vector<int> shellRows;
+    for (int row = bottom + 1; row < kRows; ++row) {
+      if (term_->Text(row) != std::string(static_cast<std::size_t>(term_->Cols()), ' ')) shellRows.push_back(row);
+    }
+    ASSERT_EQ(shellRows.size(), lines.size()) << "the shell's lines below the picture, which ends on row " << bottom
+                                              << "\n" << term_->Picture();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const std::string text = term_->Text(shellRows[i]);
+      EXPECT_NE(text.find(lines[i]), std::string::npos) << "row " << shellRows[i] << "\n" << term_->Picture();
+      for (int col = 0; col < term_->Cols(); ++col) {
+        EXPECT_FALSE(IsBoxDrawing(term_->Cell(shellRows[i], col).text))
+            << "the picture shows through on row " << shellRows[i] << "\n" << term_->Picture();
+      }
+    }
+    EXPECT_EQ(term_->Cursor(), (CursorState{shellRows.back(), 2, true})) << term_->Picture();
+  }
+
+  // The pane's terminal has neither echo nor line editing, as the viewer
+  // sets it (read on the terminal device itself).
+  bool TerminalRaw() const {
+    const int fd = ::open(tty_.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return false;
+    termios modes{};
+    const bool read = ::tcgetattr(fd, &modes) == 0;
+    ::close(fd);
+    return read && (modes.c_lflag & (ECHO | ICANON)) == 0;
+  }
+
+  // Esc, and the shell's next prompt drawn.
+  testing::AssertionResult QuitViewer() {
+    term_->SendKeys("\x1b");
+    return WaitForViewerGone();
+  }
+
+  // Leaves the shell, which ends the session (whatever is left of it goes
+  // with the session). A viewer still running is killed first; the line
+  // ends in LF, which the shell takes also on a terminal left in raw mode.
   void TearDown() override {
     if (term_ && term_->Running()) {
-      if (pid_ > 0) ::kill(pid_, SIGKILL);
-      term_->SendKeys("exit\r");
-      term_->ptyterm::Terminal::WaitExit(kTimeout);
+      const pid_t left = tty_.empty() ? -1 : ProcessOnTerminal(tty_, "korvane");
+      if (left > 0) ::kill(left, SIGKILL);
+      term_->SendKeys("\nexit\n");
+      term_->ptyterm::Terminal::WaitExit(std::chrono::milliseconds(2000));
     }
   }
 
@@ -256,29 +330,191 @@ TEST_P(MuxViewer, EveryEndingLeavesThePaneForTheShell) {
       EXPECT_EQ(SnapshotDiff(expected, after), "") << Term().Picture();
       continue;
     }
-    // The picture stays, moved up by the lines that make room below it.
-    const std::string bottom = TextOf(lastPicture, kRows - 1);
-    int bottomNow = -1;
-    for (int row = kRows - 1; row >= 0 && bottomNow < 0; --row) {
-      if (Term().Text(row) == bottom) bottomNow = row;
-    }
-    ASSERT_GE(bottomNow, 0) << "the picture's bottom row is gone\n" << Term().Picture();
-    const int moved = kRows - 1 - bottomNow;
-    for (int row = 0; row <= bottomNow; ++row) {
-      EXPECT_EQ(Term().Text(row), TextOf(lastPicture, row + moved)) << "row " << row << "\n" << Term().Picture();
-    }
-    EXPECT_GT(after.cursor.row, bottomNow) << "the cursor stands inside the picture\n" << Term().Picture();
-    EXPECT_EQ(after.cursor.col, 2) << Term().Picture();
-    EXPECT_TRUE(after.cursor.visible);
-    EXPECT_EQ(Term().Text(after.cursor.row), "$ " + std::string(78, ' ')) << Term().Picture();
-    // Nothing else below the picture: the rows between it and the prompt
-    // are blank, and the prompt starts its own.
-    for (int row = bottomNow + 1; row < kRows; ++row) {
-      if (row != after.cursor.row) {
-        EXPECT_EQ(Term().Text(row), std::string(80, ' ')) << "row " << row;
-      }
+    ExpectShellBelowPicture(lastPicture, {"$"});
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Frames.
+
+// Every frame of the main screen is drawn in lines and corners, never in the
+// letters that stand for them in the line-drawing set: the corners of the
+// main and log windows are corners of the right shape, their sides lines,
+// in C.UTF-8 the very characters of the PC screen.
+TEST_P(MuxViewer, FramesAreDrawnAsLines) {
+  struct Cell {
+    int row;
+    int col;
+    const char* utf8;       // what the PC screen shows
+    const char* lineShape;  // the single-line character of the same shape
+  };
+  std::vector<Cell> cells = {
+      {0, 0, "╔", "┌"}, {0, 79, "╗", "┐"}, {24, 0, "╚", "└"}, {24, 79, "╝", "┘"},
+      {2, 7, "╒", "┌"}, {2, 72, "╕", "┐"}, {22, 7, "╘", "└"}, {22, 72, "╛", "┘"},
+  };
+  for (int row = 1; row <= 23; ++row) {
+    cells.push_back({row, 0, "║", "│"});
+    cells.push_back({row, 79, "║", "│"});
+  }
+  for (int row = 3; row <= 21; ++row) {
+    cells.push_back({row, 7, "│", "│"});
+    cells.push_back({row, 72, "│", "│"});
+  }
+  // The tops and bottoms beside their titles.
+  for (int col = 1; col <= 11; ++col) cells.push_back({0, col, "═", "─"});
+  for (int col = 8; col <= 71; ++col) cells.push_back({2, col, "═", "─"});
+  for (int col = 8; col <= 29; ++col) cells.push_back({22, col, "═", "─"});
+  for (int col = 1; col <= 19; ++col) cells.push_back({24, col, "═", "─"});
+  const bool utf8 = std::string_view(GetParam().locale) == "C.UTF-8";
+  ASSERT_TRUE(StartSession());
+  ASSERT_TRUE(Fill(3));
+  Snapshot atStart;
+  ASSERT_TRUE(StartViewer(3, atStart));
+  int wrong = 0;
+  for (const Cell& cell : cells) {
+    const std::string shown = Term().Cell(cell.row, cell.col).text;
+    const bool right = utf8 ? shown == cell.utf8 : (shown == cell.utf8 || shown == cell.lineShape);
+    if (!right && ++wrong <= 8) {
+      ADD_FAILURE() << "(" << cell.row << ", " << cell.col << ") shows '" << shown << "', want '" << cell.utf8 << "'"
+                    << (utf8 ? "" : std::string(" or '") + cell.lineShape + "'");
     }
   }
+  EXPECT_EQ(wrong, 0) << "frame cells drawn wrong\n" << Term().Picture();
+  EXPECT_TRUE(IsBoxDrawing(Term().Cell(0, 0).text));
+}
+
+// ---------------------------------------------------------------------------
+// Another program's colours.
+
+// Text another program writes on the pane while the viewer runs (as write or
+// wall would) leaves its colour set on the terminal; the row the next scroll
+// brings in is the viewer's own all the same, with no red on it, across the
+// whole pane (outside the centred picture too, on a wider pane).
+TEST_P(MuxViewer, AnotherProgramsColourStaysOutOfScrolledRows) {
+  for (int cols : {80, 100}) {
+    SCOPED_TRACE(std::to_string(cols) + " columns");
+    ASSERT_TRUE(StartSession(cols));
+    ASSERT_TRUE(Fill(3));
+    Snapshot atStart;
+    ASSERT_TRUE(StartViewer(3, atStart));
+    const int fd = ::open(Tty().c_str(), O_WRONLY | O_NOCTTY);
+    ASSERT_GE(fd, 0) << "cannot open " << Tty();
+    constexpr std::string_view kMessage = "\x1b[41mMessage from root\r\n";
+    ASSERT_EQ(::write(fd, kMessage.data(), kMessage.size()), static_cast<ssize_t>(kMessage.size()));
+    ::close(fd);
+    ASSERT_TRUE(Term().WaitFor("the message shown", [&] { return Term().FindRow("Message from root") >= 0; }));
+    Term().SendKeys("\x1b[B");
+    ASSERT_TRUE(WaitForView(kRecords - 2, "a line older"));
+    const int row = kViewTop + kViewRows - 1;
+    for (int col = 0; col < cols; ++col) {
+      EXPECT_NE(Term().Cell(row, col).bg, Colour::Indexed(1))
+          << "(" << row << ", " << col << ") is red: " << Describe(Term().Cell(row, col)) << "\n" << Term().Picture();
+      if (Term().Cell(row, col).bg == Colour::Indexed(1)) break;
+    }
+    ASSERT_TRUE(QuitViewer());
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The cursor's shape.
+
+// Only the search field sets the cursor's shape: a run that never opens it
+// sends no DECSCUSR through the multiplexer and leaves the outer terminal's
+// cursor as it was.
+TEST_P(MuxViewer, ARunWithoutSearchLeavesTheCursorShapeAlone) {
+  ASSERT_TRUE(StartSession());
+  ASSERT_TRUE(Fill(3));
+  const CursorShape shapeBefore = Term().Shape();
+  const std::size_t from = Term().Written().size();
+  Snapshot atStart;
+  ASSERT_TRUE(StartViewer(3, atStart));
+  Term().SendKeys("\x1b[B");
+  ASSERT_TRUE(WaitForView(kRecords - 2, "a line older"));
+  ASSERT_TRUE(QuitViewer());
+  const std::vector<std::string> none;
+  EXPECT_EQ(CursorShapeSequences(std::string_view(Term().Written()).substr(from)), none);
+  EXPECT_EQ(Term().Shape(), shapeBefore);
+}
+
+// ---------------------------------------------------------------------------
+// Suspended from outside.
+
+// kill -TSTP, as job control would: while stopped the terminal is the
+// operator's (the shell's screen, the cursor shown, the shell's line that
+// says the job stopped readable); fg brings the viewer's screen back whole,
+// its keys work, and Esc then ends with the cursor where it stood when the
+// run was continued.
+TEST_P(MuxViewer, SuspendedByTstpAndBroughtBackByFg) {
+  ASSERT_TRUE(StartSession());
+  ASSERT_TRUE(Fill(3));
+  Snapshot atStart;
+  ASSERT_TRUE(StartViewer(3, atStart));
+  Term().SendKeys("\x1b[B");
+  ASSERT_TRUE(WaitForView(kRecords - 2, "a line older"));
+  const Snapshot picture = Term().Snap();
+  ::kill(pid_, SIGTSTP);
+  ASSERT_TRUE(WaitForShellAfterStop());
+  const int startRow = atStart.cursor.row;
+  if (KeepsOperatorScreen(GetParam())) {
+    // The operator's screen, the shell's line written where the cursor
+    // stood at start, the prompt after it.
+    for (int row = 0; row < startRow; ++row) {
+      EXPECT_EQ(Term().Text(row), TextOf(atStart, row)) << "row " << row << "\n" << Term().Picture();
+    }
+    EXPECT_NE(Term().Text(startRow).find("Stopped"), std::string::npos) << Term().Picture();
+    EXPECT_TRUE(PromptAt(startRow + 1)) << Term().Picture();
+  } else {
+    ExpectShellBelowPicture(picture, {"Stopped", "$"});
+  }
+  // fg at the prompt; the shell names the job it continues on the next line,
+  // and the viewer takes over from the start of the line after that.
+  const int fgRow = Term().Cursor().row;
+  TypeLine("fg");
+  ASSERT_TRUE(Term().WaitFor("the viewer's screen whole again", [&] { return ScreenDiff(picture, Term().Snap()).empty(); }))
+      << ScreenDiff(picture, Term().Snap());
+  Term().SendKeys("\x1b[B");
+  ASSERT_TRUE(WaitForView(kRecords - 3, "a line older again"));
+  const Snapshot lastPicture = Term().Snap();
+  ASSERT_TRUE(QuitViewer());
+  if (!KeepsOperatorScreen(GetParam())) {
+    ExpectShellBelowPicture(lastPicture, {"$"});
+    return;
+  }
+  const int continuedRow = fgRow + 2;
+  ASSERT_LT(continuedRow + 2, kRows - 1) << "the case is meant to end without scrolling";
+  EXPECT_EQ(Term().Text(fgRow).rfind("$ fg ", 0), 0U) << Term().Picture();
+  EXPECT_EQ(Term().Text(fgRow + 1).rfind("korvane CALLER ", 0), 0U) << Term().Picture();
+  EXPECT_TRUE(PromptAt(continuedRow)) << "the cursor does not stand where it stood when the run was continued\n"
+                                      << Term().Picture();
+}
+
+// kill -STOP, which the viewer cannot see coming: the shell takes the
+// terminal back as the viewer left it (raw, so the operator types blind and
+// ends lines with Ctrl-J), the operator puts it right with `stty sane` and
+// brings the viewer back with fg. The viewer then has its screen whole and
+// the terminal in raw mode again: typed letters do not echo, keys act.
+TEST_P(MuxViewer, StoppedAndBroughtBackWithItsKeys) {
+  ASSERT_TRUE(StartSession());
+  ASSERT_TRUE(Fill(3));
+  Snapshot atStart;
+  ASSERT_TRUE(StartViewer(3, atStart));
+  const Snapshot picture = Term().Snap();
+  ::kill(pid_, SIGSTOP);
+  ASSERT_TRUE(Term().WaitFor("the shell's word that the job stopped", [&] { return Term().FindRow("Stopped") >= 0; }));
+  Term().SendKeys("stty sane\n");
+  // The cursor stays hidden, as the stopped viewer left it: nothing could
+  // show it when the viewer was stopped.
+  ASSERT_TRUE(Term().WaitFor("stty done", [&] { return !TerminalRaw(); }));
+  Term().SendKeys("fg\n");
+  EXPECT_TRUE(Term().WaitFor("the viewer's screen whole again", [&] { return ScreenDiff(picture, Term().Snap()).empty(); }))
+      << ScreenDiff(picture, Term().Snap());
+  EXPECT_TRUE(Term().WaitFor("the pane's terminal in raw mode again", [&] { return TerminalRaw(); }));
+  Term().SendKeys("ZZZ");
+  Term().SendKeys("\x1b[B");
+  ASSERT_TRUE(WaitForView(kRecords - 2, "a line older"));
+  EXPECT_LT(Term().FindRow("ZZZ"), 0) << "typed letters echo on the screen\n" << Term().Picture();
+  EXPECT_EQ(FrameDiff(picture, Term().Snap()), "") << Term().Picture();
+  ASSERT_TRUE(QuitViewer());
 }
 
 }  // namespace

@@ -89,7 +89,6 @@ MuxSession::MuxSession(const MuxSetup& setup, std::string workDir, std::string p
     std::ostringstream conf;
     conf << "startup_message off\n"
          << "altscreen " << (setup.altScreen ? "on" : "off") << "\n"
-         << "term " << setup.innerTerm << "\n"
          << "shell /bin/sh\n"
          << "chdir " << workDir << "\n"
          << "vbell off\n"

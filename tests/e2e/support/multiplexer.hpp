@@ -22,7 +22,8 @@ enum class Multiplexer { kTmux, kScreen };
 struct MuxSetup {
   const char* name;
   Multiplexer mux;
-  // TERM inside: tmux's default-terminal, screen's term.
+  // TERM inside as tmux's default-terminal; nullptr for screen, which
+  // picks its own (screen.xterm-256color on an xterm-256color terminal).
   const char* innerTerm;
   // screen's altscreen setting; tmux always honours the alternate screen.
   bool altScreen;
