@@ -403,9 +403,14 @@ TEST_P(MuxViewer, AnotherProgramsColourStaysOutOfScrolledRows) {
     ASSERT_EQ(::write(fd, kMessage.data(), kMessage.size()), static_cast<ssize_t>(kMessage.size()));
     ::close(fd);
     ASSERT_TRUE(Term().WaitFor("the message shown", [&] { return Term().FindRow("Message from root") >= 0; }));
+    // Down brings the line 19 below the newest in at the viewport's bottom
+    // row. Found by its text: a message ending on the pane's bottom row
+    // would have scrolled the whole pane.
     Term().SendKeys("\x1b[B");
-    ASSERT_TRUE(WaitForView(kRecords - 2, "a line older"));
-    const int row = kViewTop + kViewRows - 1;
+    const std::string entering = NumberedText(kRecords - 1 - kViewRows).substr(0, 20);
+    ASSERT_TRUE(Term().Settle([&] { return Term().FindRow(entering) >= 0; }, kQuiet, kTimeout))
+        << "Down brought no line in\n" << Term().Picture();
+    const int row = Term().FindRow(entering);
     for (int col = 0; col < cols; ++col) {
       EXPECT_NE(Term().Cell(row, col).bg, Colour::Indexed(1))
           << "(" << row << ", " << col << ") is red: " << Describe(Term().Cell(row, col)) << "\n" << Term().Picture();
@@ -456,13 +461,18 @@ TEST_P(MuxViewer, SuspendedByTstpAndBroughtBackByFg) {
   ASSERT_TRUE(WaitForShellAfterStop());
   const int startRow = atStart.cursor.row;
   if (KeepsOperatorScreen(GetParam())) {
-    // The operator's screen, the shell's line written where the cursor
-    // stood at start, the prompt after it.
+    // The operator's screen, the shell's line from where the cursor stood
+    // at start on (after blank rows, if the viewer made room), the prompt
+    // on the next row.
     for (int row = 0; row < startRow; ++row) {
       EXPECT_EQ(Term().Text(row), TextOf(atStart, row)) << "row " << row << "\n" << Term().Picture();
     }
-    EXPECT_NE(Term().Text(startRow).find("Stopped"), std::string::npos) << Term().Picture();
-    EXPECT_TRUE(PromptAt(startRow + 1)) << Term().Picture();
+    const int stoppedRow = Term().FindRow("Stopped");
+    EXPECT_GE(stoppedRow, startRow) << Term().Picture();
+    for (int row = startRow; row < stoppedRow; ++row) {
+      EXPECT_EQ(Term().Text(row), std::string(80, ' ')) << "row " << row << "\n" << Term().Picture();
+    }
+    EXPECT_TRUE(PromptAt(stoppedRow + 1)) << Term().Picture();
   } else {
     ExpectShellBelowPicture(picture, {"Stopped", "$"});
   }
