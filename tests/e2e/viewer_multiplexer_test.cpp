@@ -1,8 +1,7 @@
-// The viewer run by an operator inside tmux and inside GNU screen: typed at
-// the shell of the pane, driven by keys typed into the outer terminal, and
-// judged by what the multiplexer draws there (cells, cursor and its shape):
-// how every ending leaves the pane, the frames in a locale that is not UTF-8,
-// a suspend from outside, another program's colours, the cursor's shape.
+// The viewer typed at the shell of a tmux pane or GNU screen window, driven by
+// keys typed into the outer terminal and judged by what the multiplexer draws
+// there: every ending, frames outside UTF-8, a suspend or stop from outside,
+// another program's colours, the cursor's shape.
 #include <fcntl.h>
 #include <signal.h>
 #include <termios.h>
@@ -62,6 +61,18 @@ std::string TextOf(const Snapshot& snap, int row) {
 // which has single lines only.
 bool IsBoxDrawing(std::string_view text) {
   return text.size() == 3 && text[0] == '\xe2' && (text[1] == '\x94' || text[1] == '\x95');
+}
+
+// The DECSCUSR sequences (CSI n SP q, the cursor's shape) in bytes, as
+// written, e.g. "\x1b[2 q".
+std::vector<std::string> CursorShapeSequences(std::string_view bytes) {
+  std::vector<std::string> found;
+  for (std::size_t at = bytes.find("\x1b["); at != std::string_view::npos; at = bytes.find("\x1b[", at + 1)) {
+    std::size_t end = at + 2;
+    while (end < bytes.size() && bytes[end] >= '0' && bytes[end] <= '9') ++end;
+    if (bytes.substr(end, 2) == " q") found.emplace_back(bytes.substr(at, end + 2 - at));
+  }
+  return found;
 }
 
 // snap with its rows moved up by lines (blank rows entering at the bottom).

@@ -12,6 +12,7 @@
 #include <ostream>
 #include <sstream>
 #include <utility>
+#include <vector>
 
 namespace e2e {
 
@@ -142,16 +143,6 @@ pid_t ProcessOnTerminal(const std::string& ttyPath, std::string_view name) {
   }
   ::closedir(proc);
   return newest;
-}
-
-std::vector<std::string> CursorShapeSequences(std::string_view bytes) {
-  std::vector<std::string> found;
-  for (std::size_t at = bytes.find("\x1b["); at != std::string_view::npos; at = bytes.find("\x1b[", at + 1)) {
-    std::size_t end = at + 2;
-    while (end < bytes.size() && bytes[end] >= '0' && bytes[end] <= '9') ++end;
-    if (bytes.substr(end, 2) == " q") found.emplace_back(bytes.substr(at, end + 2 - at));
-  }
-  return found;
 }
 
 }  // namespace e2e

@@ -9,7 +9,6 @@
 #include <iosfwd>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "support/pty_terminal.hpp"
 #include "support/temp_log.hpp"
@@ -63,9 +62,5 @@ class MuxSession {
 // The newest process named name (as /proc/PID/comm has it) whose
 // controlling terminal is the terminal device at ttyPath; -1 when none.
 pid_t ProcessOnTerminal(const std::string& ttyPath, std::string_view name);
-
-// The DECSCUSR sequences (CSI n SP q, the cursor's shape) in bytes, as
-// written, e.g. "\x1b[2 q".
-std::vector<std::string> CursorShapeSequences(std::string_view bytes);
 
 }  // namespace e2e
