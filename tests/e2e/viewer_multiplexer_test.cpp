@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -197,8 +198,12 @@ class MuxViewer : public testing::TestWithParam<MuxSetup> {
              ProcessOnTerminal(tty_, "korvane") < 0;
     };
     if (!term_->Settle(gone, kQuiet, kTimeout)) {
-      if (pid_ > 0) ::kill(pid_, SIGKILL);
-      return testing::AssertionFailure() << "the viewer did not end\n" << term_->Picture();
+      const pid_t left = ProcessOnTerminal(tty_, "korvane");
+      std::string state;
+      if (left > 0) std::getline(std::ifstream("/proc/" + std::to_string(left) + "/stat"), state);
+      if (left > 0) ::kill(left, SIGKILL);
+      return testing::AssertionFailure() << "the viewer did not end (process " << pid_ << ", still on the pane: "
+                                         << (left > 0 ? state : std::string("none")) << ")\n" << term_->Picture();
     }
     return testing::AssertionSuccess();
   }
