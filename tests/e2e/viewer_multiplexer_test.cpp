@@ -142,9 +142,15 @@ class MuxViewer : public testing::TestWithParam<MuxSetup> {
 
   // Clears the pane and writes rows 0 to promptRow - 1 as earlier output,
   // which leaves the prompt on row promptRow.
+  // The prompt is awaited with the rows above it written, not only on its
+  // row: a prompt the last ending left on that same row must not count.
   testing::AssertionResult Fill(int promptRow) {
     TypeLine("clear; i=0; while [ $i -lt " + std::to_string(promptRow) + " ]; do echo \"OPERATOR ROW $i\"; i=$((i+1)); done");
-    return WaitForPromptAt(promptRow);
+    const std::string lastRow = "OPERATOR ROW " + std::to_string(promptRow - 1);
+    return term_->WaitFor("the rows above the prompt and the prompt alone on row " + std::to_string(promptRow), [&] {
+      return (promptRow == 0 || term_->Text(0).rfind("OPERATOR ROW 0 ", 0) == 0) &&
+             (promptRow == 0 || term_->Text(promptRow - 1).rfind(lastRow + " ", 0) == 0) && PromptAt(promptRow);
+    });
   }
 
   // Types the viewer's command at the prompt on promptRow and Enter; atStart
@@ -454,7 +460,14 @@ TEST_P(MuxViewer, ARunWithoutSearchLeavesTheCursorShapeAlone) {
   ASSERT_TRUE(QuitViewer());
   const std::vector<std::string> none;
   EXPECT_EQ(CursorShapeSequences(std::string_view(Term().Written()).substr(from)), none);
-  EXPECT_EQ(Term().Shape(), shapeBefore);
+  if (GetParam().mux == Multiplexer::kScreen) {
+    // GNU screen shows and hides the outer cursor with the outer terminal's
+    // own cnorm and civis, whatever the program inside sent: xterm's cnorm
+    // stops the blinking. The form is the program's to keep.
+    EXPECT_EQ(Term().Shape().form, shapeBefore.form);
+  } else {
+    EXPECT_EQ(Term().Shape(), shapeBefore);
+  }
 }
 
 // ---------------------------------------------------------------------------
