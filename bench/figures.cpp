@@ -59,6 +59,7 @@ struct Options {
   int runs = 15;
   std::string dumpDir;
   bool startUpOnly = false;  // only the start-up tables (a quick look)
+  std::string valgrind;      // callgrind counts the instructions; empty: no counts
 };
 
 struct Logs {
@@ -304,6 +305,51 @@ SessionFigures MeasurePagerKeys(const Options& options, const Logs& logs) {
   return figures;
 }
 
+// --- instructions ---------------------------------------------------------------------
+
+// The instructions of one run under callgrind, which the machine's load does
+// not move: exec to exit, with the first screen awaited and the keys sent.
+double Instructions(const Options& options, const Program& program, const std::function<bool(const PtySession&)>& full,
+                    const std::vector<Step>& steps, std::string_view quitKey) {
+  static int count = 0;
+  const std::filesystem::path out = gLogDir / ("callgrind." + std::to_string(++count));
+  Program counted = program;
+  counted.argv.insert(counted.argv.begin(), {options.valgrind, "--tool=callgrind", "--callgrind-out-file=" + out.string()});
+  PtySession s(kRows, kCols);
+  if (!s.Start(counted)) Fail("could not start " + options.valgrind);
+  if (!s.Settle([&] { return full(s); }, kQuiet, kTimeout)) Fail("no full screen under callgrind", &s);
+  for (const Step& step : steps) {
+    if (!s.Send(step.bytes)) Fail("could not send " + Escaped(step.bytes), &s);
+    if (!s.Settle([&] { return step.shows(s); }, kQuiet, kTimeout)) Fail("no screen after a key under callgrind", &s);
+  }
+  Quit(s, quitKey);
+  std::ifstream in(out);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("summary:", 0) == 0 || line.rfind("totals:", 0) == 0) return std::atof(line.c_str() + line.find(':') + 1);
+  }
+  Fail("no instruction count in " + out.string());
+}
+
+struct InstructionFigures {
+  double start = 0;       // korvane, 64 KiB log, exec to exit after the first screen
+  double withPage = 0;    // the same with a PgDn from the newest view
+  double pagerStart = 0;  // less -n +G, the same log
+};
+
+InstructionFigures MeasureInstructions(const Options& options, const Logs& logs) {
+  const std::vector<std::string> loaded = NewestRecords(kSmallRecords, kLoadedMax);
+  const int newest = static_cast<int>(loaded.size()) - 1;
+  auto at = [&loaded](int top) { return [&loaded, top](const PtySession& s) { return ViewportShows(s, loaded, top); }; };
+  auto pagerFull = [](const PtySession& s) { return PagerShows(s, kSmallRecords - kPagerLines); };
+  InstructionFigures f;
+  f.start = Instructions(options, Korvane(options, logs.small), at(newest), {}, "\x1b");
+  f.withPage = Instructions(options, Korvane(options, logs.small), at(newest),
+                            {{"PgDn", "\x1b[6~", at(newest - 18)}}, "\x1b");
+  f.pagerStart = Instructions(options, Less(options, {"-n", "+G", logs.small}), pagerFull, {}, "q");
+  return f;
+}
+
 // --- the tables -------------------------------------------------------------------
 
 std::string Fixed(double value, int decimals) {
@@ -441,6 +487,19 @@ void PrintKeysAndMemory(std::ostream& out, const Options& options, SessionFigure
          "  build of the bench inflates it.\n";
 }
 
+std::string Millions(double instructions) { return Fixed(instructions / 1e6, 2) + " M"; }
+
+void PrintInstructions(std::ostream& out, const InstructionFigures& f) {
+  const double page = f.withPage - f.start;
+  out << "### Instructions (callgrind, exec to exit; the machine's load does not move them)\n\n";
+  out << "| Run | korvane | less | Ratio | Target | Met |\n|---|---:|---:|---:|---|---|\n";
+  out << "| a start to the first full screen and Esc, 64 KiB log | " << Millions(f.start) << " | "
+      << Millions(f.pagerStart) << " (`-n +G`, q) | " << Fixed(f.start / f.pagerStart, 2) << " | ≤ less | "
+      << Met(f.start <= f.pagerStart) << " |\n";
+  out << "| one PgDn from the newest view (18 one-line presents) | " << Millions(page) << " | | | ≤ 2.5 M | "
+      << Met(page <= 2.5e6) << " |\n\n";
+}
+
 Options ParseOptions(int argc, char** argv) {
   Options options;
   for (int i = 1; i < argc; ++i) {
@@ -461,8 +520,11 @@ Options ParseOptions(int argc, char** argv) {
       options.startUpOnly = true;
     } else if (arg == "--dump") {
       options.dumpDir = value();
+    } else if (arg == "--valgrind") {
+      options.valgrind = value();
     } else {
-      Fail("usage: korvane_figures --korvane PATH [--screens-alone PATH] [--less PATH] [--runs N] [--dump DIR] [--start-up-only]");
+      Fail("usage: korvane_figures --korvane PATH [--screens-alone PATH] [--less PATH] [--runs N] [--dump DIR] "
+           "[--start-up-only] [--valgrind PATH]");
     }
   }
   if (options.korvane.empty()) Fail("--korvane PATH is needed");
@@ -513,8 +575,14 @@ int main(int argc, char** argv) {
   std::cerr << "keys and memory...\n";
   SessionFigures mine = MeasureKorvaneKeys(options, logs);
   SessionFigures pager = MeasurePagerKeys(options, logs);
+  InstructionFigures counted;
+  if (!options.valgrind.empty()) {
+    std::cerr << "instructions...\n";
+    counted = MeasureInstructions(options, logs);
+  }
   std::filesystem::remove_all(logs.dir);
   PrintStartUp(std::cout, options, start);
+  if (!options.valgrind.empty()) PrintInstructions(std::cout, counted);
   PrintKeysAndMemory(std::cout, options, mine, pager);
   return 0;
 }
