@@ -210,22 +210,22 @@ struct sigaction Ending(void (*handler)(int, siginfo_t*, void*)) {
 
 // Gives signal the handler, keeping the one found for RestoreFoundActions;
 // one ignored at start stays ignored unless evenIfIgnored.
-void Catch(int signal, const struct sigaction& action, bool evenIfIgnored) {
+// Called with every signal blocked (see InstallSignalHandlers), so that
+// the handler set and the one found are swapped in one call: a signal that
+// must stay ignored gets its SIG_IGN back before it could be delivered, and
+// setting SIG_IGN discards it if it came meanwhile. handled collects the
+// signals given a handler, to be unblocked at the end.
+void Catch(int signal, const struct sigaction& action, bool evenIfIgnored, sigset_t& handled) {
   struct sigaction found {};
-  if (signal <= 0 || signal >= kSignalSlots || sigaction(signal, nullptr, &found) != 0) return;
+  if (signal <= 0 || signal >= kSignalSlots || sigaction(signal, &action, &found) != 0) return;
   gIgnoredAtStart[signal] = (found.sa_flags & SA_SIGINFO) == 0 && found.sa_handler == SIG_IGN;
-  if (gIgnoredAtStart[signal] && !evenIfIgnored) return;
-  if (sigaction(signal, &action, nullptr) != 0) return;
+  if (gIgnoredAtStart[signal] && !evenIfIgnored) {
+    sigaction(signal, &found, nullptr);
+    return;
+  }
   gFoundActions[signal] = found;
   gReplaced[signal] = true;
-  // A mask inherited with the signal blocked would keep the handler from
-  // ever running: the time limit would never fire, a resize never be seen,
-  // and a real fault (which the kernel delivers anyway) kill the process
-  // without the terminal put back.
-  sigset_t only{};
-  sigemptyset(&only);
-  sigaddset(&only, signal);
-  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  sigaddset(&handled, signal);
 }
 
 void RestoreFoundActions() {
@@ -326,18 +326,33 @@ bool TtySession::InstallSignalHandlers() {
     }
   }
 
-  for (int signal : kStopSignals) Catch(signal, Noting(OnStopSignal), false);
-  Catch(SIGWINCH, Noting(OnResize), true);
-  Catch(SIGTSTP, Noting(OnSuspend), false);
-  Catch(SIGCONT, Noting(OnContinue), true);
-  for (int signal : kFaultSignals) Catch(signal, Ending(OnFault), true);
+  sigset_t all{};
+  sigfillset(&all);
+  sigset_t mask{};
+  sigprocmask(SIG_BLOCK, &all, &mask);
+  sigset_t handled{};
+  sigemptyset(&handled);
+  for (int signal : kStopSignals) Catch(signal, Noting(OnStopSignal), false, handled);
+  Catch(SIGWINCH, Noting(OnResize), true, handled);
+  Catch(SIGTSTP, Noting(OnSuspend), false, handled);
+  Catch(SIGCONT, Noting(OnContinue), true, handled);
+  for (int signal : kFaultSignals) Catch(signal, Ending(OnFault), true, handled);
   for (int signal : OtherEndingSignals()) {
     if (signal == SIGALRM) {
-      Catch(signal, Ending(OnAlarm), true);
+      Catch(signal, Ending(OnAlarm), true, handled);
     } else {
-      Catch(signal, Ending(OnEndingSignal), false);
+      Catch(signal, Ending(OnEndingSignal), false, handled);
     }
   }
+  // The mask found, less every signal given a handler: one inherited with
+  // the signal blocked would keep the handler from ever running (the time
+  // limit would never fire, a resize never be seen, and a real fault, which
+  // the kernel delivers anyway, kill the process without the terminal put
+  // back).
+  for (int signal = 1; signal < kSignalSlots; ++signal) {
+    if (sigismember(&handled, signal) == 1) sigdelset(&mask, signal);
+  }
+  sigprocmask(SIG_SETMASK, &mask, nullptr);
   // Runs before the steps pushed earlier: the time limit must not fire once
   // SIGALRM has its old handler back.
   PushUndo([] {
