@@ -411,6 +411,7 @@ void PrintStartUp(std::ostream& out, const Options& options, const StartUpFigure
 
 void PrintKeysAndMemory(std::ostream& out, const Options& options, SessionFigures& mine, SessionFigures& pager) {
   const double down = mine.bytes["Down"].Median();
+  const double up = mine.bytes["Up"].Median();
   const double wholeScreen = mine.bytes[kFirstScreen].Median();
   struct Row {
     std::string key, from, pagerKey, pagerFrom, target;
@@ -424,8 +425,8 @@ void PrintKeysAndMemory(std::ostream& out, const Options& options, SessionFigure
       {"PgDn", "newest view", "space", "first page", "≤ 18 × Down = " + Fixed(18 * down, 0),
        [down](double m, double) { return m <= 18 * down; }},
       // Measured just after End's repaint: no dearer than any other page.
-      {"PgUp", "oldest view", "b", "second page", "≤ 18 × Down = " + Fixed(18 * down, 0),
-       [down](double m, double) { return m <= 18 * down; }},
+      {"PgUp", "oldest view", "b", "second page", "≤ 18 × Up = " + Fixed(18 * up, 0),
+       [up](double m, double) { return m <= 18 * up; }},
       // Home and End repaint the whole terminal, so that they clear away
       // what another program wrote over it: one full screen at most.
       {"Home", "a page older", "g", "end", "≤ the first screen = " + Fixed(wholeScreen, 0),
