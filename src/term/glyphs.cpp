@@ -6,7 +6,7 @@
 #include <climits>
 #include <cwchar>
 
-#include "term/cp437.hpp"
+#include "codes/cp437.hpp"
 
 namespace term {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "pty/utf8.hpp"
-#include "term/cp437.hpp"
+#include "codes/cp437.hpp"
 
 namespace testing_support {
 
