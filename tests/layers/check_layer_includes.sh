@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Plants one fault in a scratch copy of src/ and checks that layer_includes
-# reports it, naming the file, the line and the rule; the "clean" cases plant
-# what must not be taken for a fault (a library name in a comment or a
-# message, an include the order allows) and check that it passes.
-#   check_layer_includes.sh CASE LAYER_INCLUDES SRC
+# reports it with its file, line and rule; the clean cases plant what is no
+# fault (library names in comments, allowed includes) and check it passes.
+# Usage: check_layer_includes.sh CASE LAYER_INCLUDES SRC
 set -euo pipefail
 case_name=$1
 checker=$2
@@ -24,15 +23,24 @@ plant() {
   awk -v n="$n" -v text="$text" 'NR == n { print text } { print }' "$file" >"$file.new"
   mv "$file.new" "$file"
   at="src/$1:$n: "
+  planted+=("$at")
 }
+planted=()
 
 expect_fault() {
   ! "$checker" "$scratch/src" >"$scratch/out" 2>&1 || fail "the planted fault passed"
   grep -qF -- "$at$1" "$scratch/out" || fail "no line says: $at$1"
 }
 
+# Only the planted lines count, so that a fault elsewhere in src/ fails the
+# check of src/ itself and not these cases too.
 expect_pass() {
-  "$checker" "$scratch/src" >"$scratch/out" 2>&1 || fail "what was planted is no fault, yet the check failed"
+  local rc=0 spot
+  "$checker" "$scratch/src" >"$scratch/out" 2>&1 || rc=$?
+  [ "$rc" -le 1 ] || fail "the check ended with $rc"
+  for spot in "${planted[@]}"; do
+    ! grep -qF -- "$spot" "$scratch/out" || fail "what was planted at $spot is no fault, yet it was reported"
+  done
 }
 
 case $case_name in
