@@ -11,7 +11,7 @@
 
 #include "kit/key_code.hpp"
 #include "support/check.hpp"
-#include "term/key_decoder.hpp"
+#include "codes/key_decoder.hpp"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <climits>
 #include <cwchar>
 
+#include "codes/cp437.hpp"
 #include "kit/utf8.hpp"
-#include "term/cp437.hpp"
 
 namespace term {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "kit/cell.hpp"
-#include "term/colour_map.hpp"
+#include "codes/colour_map.hpp"
 #include "term/terminal_caps.hpp"
 
 namespace term {

@@ -10,7 +10,7 @@
 #include "kit/device.hpp"
 #include "kit/screen.hpp"
 #include "term/glyphs.hpp"
-#include "term/key_decoder.hpp"
+#include "codes/key_decoder.hpp"
 #include "term/looks.hpp"
 #include "term/screen_writer.hpp"
 #include "term/terminal_caps.hpp"

@@ -5,6 +5,10 @@
 #   curses-call     a layer calling curses without linking it fails to link
 #   upward-include  a layer including a header of a layer it does not link
 #                   fails to compile
+#   private-include a layer including a private header of the layer it links
+#                   fails to compile, while that layer's own source sees it
+#   compiled-once   the link checks are made of the objects the static
+#                   layers were made of: building them compiles nothing more
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 case_name=$1
@@ -35,6 +39,17 @@ case $case_name in
     build low || fail "the layer below does not build"
     ! build reaches_up || fail "a layer including a header above it built"
     grep -q 'high/high\.hpp' "$scratch/log" || fail "the failure does not name the header"
+    ;;
+  private-include)
+    build low || fail "the layer with a private header does not build"
+    ! build reaches_private || fail "a layer including another layer's private header built"
+    grep -q 'low/low_impl\.hpp' "$scratch/log" || fail "the failure does not name the header"
+    ;;
+  compiled-once)
+    build low high || fail "the static layers do not build"
+    build low_link_check high_link_check || fail "the link checks do not build"
+    ! grep -q 'Building CXX object' "$scratch/log" || fail "the link checks compiled the layers again"
+    grep -q 'Linking CXX shared library' "$scratch/log" || fail "the link checks were not linked"
     ;;
   *)
     fail "no case $case_name"

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "support/screen_picture.hpp"
-#include "term/cp437.hpp"
+#include "codes/cp437.hpp"
 
 namespace kit {
 

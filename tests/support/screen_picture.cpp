@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
+#include "codes/cp437.hpp"
 #include "kit/utf8.hpp"
-#include "term/cp437.hpp"
 
 namespace testing_support {
 

@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "support/screen_picture.hpp"
-#include "term/cp437.hpp"
+#include "codes/cp437.hpp"
 #include "view/main_screen.hpp"
 
 namespace testing_support {

@@ -1,7 +1,7 @@
 // The key decoder, fed the byte forms real terminals send: every sequence at
 // once, split in two at every point, and byte by byte; the Esc delay played
 // by calling Flush, never by waiting.
-#include "term/key_decoder.hpp"
+#include "codes/key_decoder.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The code-page-437 tables: Unicode characters for UTF-8 terminals, and
 // line-drawing letters or ASCII look-alikes for the others.
-#include "term/cp437.hpp"
+#include "codes/cp437.hpp"
 
 #include <string_view>
 

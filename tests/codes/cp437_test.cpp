@@ -1,6 +1,6 @@
 // The code-page-437 tables: each byte's Unicode character, and the
 // line-drawing letters and ASCII look-alikes for locales that are not UTF-8.
-#include "term/cp437.hpp"
+#include "codes/cp437.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Turns terminal input bytes into PC key codes: single bytes through the US
 // keyboard's scan codes, escape sequences through the key they name. Knows
 // nothing of file descriptors, time or the terminal's description.
-#include "term/key_decoder.hpp"
+#include "codes/key_decoder.hpp"
 
 #include "kit/utf8.hpp"
 

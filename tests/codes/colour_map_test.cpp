@@ -1,6 +1,6 @@
 // PC attributes to terminal renditions in 16-colour, 8-colour and monochrome
 // modes, the choice of mode, and the colour pair numbers.
-#include "term/colour_map.hpp"
+#include "codes/colour_map.hpp"
 
 #include <gtest/gtest.h>
 

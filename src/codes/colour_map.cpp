@@ -1,7 +1,7 @@
 // PC attributes to terminal renditions in the three colour modes: the colour
 // order of the PC palette differs from the terminal's, and monochrome first
 // folds every attribute onto the four a monochrome screen has.
-#include "term/colour_map.hpp"
+#include "codes/colour_map.hpp"
 
 #include <array>
 
