@@ -27,7 +27,7 @@ struct Piece {
 };
 
 // Takes out every key ready, never more than the bytes pushed could make.
-void Drain(term::KeyDecoder& decoder, Keys& out, std::size_t bytesPushed) {
+void Drain(codes::KeyDecoder& decoder, Keys& out, std::size_t bytesPushed) {
   while (std::optional<kit::KeyCode> key = decoder.Next()) {
     out.push_back(*key);
     Check(out.size() <= bytesPushed, "more keys than bytes");
@@ -36,7 +36,7 @@ void Drain(term::KeyDecoder& decoder, Keys& out, std::size_t bytesPushed) {
 
 // The stream pushed at once, then one flush: the keys it must give.
 Keys AtOnce(std::string_view bytes, bool utf8) {
-  term::KeyDecoder decoder(utf8);
+  codes::KeyDecoder decoder(utf8);
   Keys keys;
   decoder.Push(bytes);
   Drain(decoder, keys, bytes.size());
@@ -50,7 +50,7 @@ Keys AtOnce(std::string_view bytes, bool utf8) {
 // One decoder through all the pieces, flushing where a piece asks (or never,
 // with flushes false), and once at the end.
 Keys InPieces(const std::vector<Piece>& pieces, bool utf8, bool flushes) {
-  term::KeyDecoder decoder(utf8);
+  codes::KeyDecoder decoder(utf8);
   Keys keys;
   std::size_t pushed = 0;
   for (const Piece& piece : pieces) {

@@ -5,7 +5,7 @@
 
 #include <array>
 
-namespace term {
+namespace codes {
 namespace {
 
 constexpr std::array<int, 8> kTerminalOrder = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -68,4 +68,4 @@ int ColourPair(int fg, int bg) {
   return 1 + (fg & 8) * 8 + (bg & 7) * 8 + (fg & 7);
 }
 
-}  // namespace term
+}  // namespace codes

@@ -4,7 +4,7 @@
 
 #include "kit/cell.hpp"
 
-namespace term {
+namespace codes {
 
 // How many colours the terminal can show, as far as the screen is concerned.
 enum class ColourMode {
@@ -51,4 +51,4 @@ Rendition MapAttr(kit::Attr attr, ColourMode mode);
 inline constexpr int kColourPairCount = 128;
 int ColourPair(int fg, int bg);
 
-}  // namespace term
+}  // namespace codes

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace term {
+namespace codes {
 namespace {
 
 // Sixteen characters a row; 0x00 and 0xFF are blanks.
@@ -80,4 +80,4 @@ NarrowGlyph Cp437ToNarrow(std::uint8_t byte) {
   return NarrowGlyph{letter == ' ' ? '\0' : letter, LookAlike(byte)};
 }
 
-}  // namespace term
+}  // namespace codes

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace term {
+namespace codes {
 
 // The Unicode character of a code-page-437 byte; 0x00 and 0xFF are blanks,
 // 0x01 to 0x1F and 0x7F are their graphic glyphs (0x18 is U+2191, 0x19 U+2193).
@@ -26,4 +26,4 @@ struct NarrowGlyph {
 
 NarrowGlyph Cp437ToNarrow(std::uint8_t byte);
 
-}  // namespace term
+}  // namespace codes

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace term {
+namespace codes {
 namespace {
 
 using kit::KeyCode;
@@ -414,4 +414,4 @@ KeyDecoder::Step KeyDecoder::DecodeUtf8(std::string_view in, std::size_t start, 
   return {true, kk::kUnknown, start + continuations + 1};
 }
 
-}  // namespace term
+}  // namespace codes

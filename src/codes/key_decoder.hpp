@@ -11,7 +11,7 @@
 
 #include "kit/key_code.hpp"
 
-namespace term {
+namespace codes {
 
 // Bytes go in with Push, keys come out of Next, one at a time.
 //
@@ -74,4 +74,4 @@ class KeyDecoder {
   std::deque<kit::KeyCode> ready_;
 };
 
-}  // namespace term
+}  // namespace codes

@@ -56,8 +56,8 @@ GlyphTable GlyphTable::Build(bool utf8, std::string_view acsc) {
   GlyphTable table;
   for (int b = 0; b < 256; ++b) {
     const auto byte = static_cast<std::uint8_t>(b);
-    const NarrowGlyph narrow = Cp437ToNarrow(byte);
-    const char32_t c = Cp437ToUnicode(byte);
+    const codes::NarrowGlyph narrow = codes::Cp437ToNarrow(byte);
+    const char32_t c = codes::Cp437ToUnicode(byte);
     Glyph& glyph = table.glyphs_[byte];
     if (utf8) {
       if (!Utf8Glyph(c, glyph)) glyph = Ascii(narrow.ascii);

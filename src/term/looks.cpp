@@ -19,10 +19,10 @@ bool ResetsColours(const std::string& sgr0) {
 
 Looks::Looks(const TerminalCaps& caps, const char* noColor) : caps_(caps) {
   const int colours = caps.setaf.empty() && caps.setab.empty() ? 0 : caps.colours;
-  mode_ = ChooseColourMode(colours, noColor);
+  mode_ = codes::ChooseColourMode(colours, noColor);
   reset_ = caps.sgr0;
-  if (mode_ != ColourMode::kMonochrome && !ResetsColours(caps.sgr0)) reset_ += caps.op;
-  if (mode_ != ColourMode::kMonochrome) {
+  if (mode_ != codes::ColourMode::kMonochrome && !ResetsColours(caps.sgr0)) reset_ += caps.op;
+  if (mode_ != codes::ColourMode::kMonochrome) {
     for (int t = 0; t < 16; ++t) {
       // On a direct-colour terminal a colour number is an RGB value: colour
       // 15 as a number would be RGB 0, 0, 15, almost black.
@@ -32,7 +32,7 @@ Looks::Looks(const TerminalCaps& caps, const char* noColor) : caps_(caps) {
     }
   }
   for (int a = 0; a < 256; ++a) {
-    const Rendition r = MapAttr(static_cast<kit::Attr>(a), mode_);
+    const codes::Rendition r = codes::MapAttr(static_cast<kit::Attr>(a), mode_);
     Look& look = looks_[static_cast<std::size_t>(a)];
     look.bold = r.bold && !caps.bold.empty();
     look.blink = r.blink && !caps.blink.empty();

@@ -30,7 +30,7 @@ class Looks {
   // noColor: the NO_COLOR variable's value (nullptr when unset).
   Looks(const TerminalCaps& caps, const char* noColor);
 
-  ColourMode Mode() const { return mode_; }
+  codes::ColourMode Mode() const { return mode_; }
   // Every attribute and colour off: sgr0, and op where sgr0 leaves colours.
   const std::string& Reset() const { return reset_; }
   // Whether a cell of attr shows as a blank whatever its character.
@@ -52,7 +52,7 @@ class Looks {
   };
 
   const TerminalCaps& caps_;
-  ColourMode mode_;
+  codes::ColourMode mode_;
   std::string reset_;
   std::array<Look, 256> looks_{};
   std::array<std::string, 16> fg_{};

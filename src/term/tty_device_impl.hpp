@@ -35,7 +35,7 @@ struct TtyDevice::Impl {
   GlyphTable glyphs;
   TerminalState state;
   ScreenWriter writer;
-  KeyDecoder decoder;
+  codes::KeyDecoder decoder;
   std::string programName;
   // When bytes last came from the terminal: a held ESC's delay runs from there.
   Clock::time_point lastRead;

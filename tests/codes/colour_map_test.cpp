@@ -10,9 +10,9 @@
 
 namespace {
 
-using term::ColourMode;
-using term::MapAttr;
-using term::Rendition;
+using codes::ColourMode;
+using codes::MapAttr;
+using codes::Rendition;
 
 kit::Attr A(int attr) { return static_cast<kit::Attr>(attr); }
 
@@ -38,7 +38,7 @@ TEST(TerminalColour, ReordersThePcPaletteAndKeepsBrightness) {
   const int expected[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
   for (int c = 0; c < 16; ++c) {
     SCOPED_TRACE(c);
-    EXPECT_EQ(term::TerminalColour(c), expected[c]);
+    EXPECT_EQ(codes::TerminalColour(c), expected[c]);
   }
 }
 
@@ -114,7 +114,7 @@ TEST(MonochromeAttr, FoldsEveryAttributeOntoTheMonochromeOnes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(term::MonochromeAttr(A(c.attr)), A(c.mono));
+    EXPECT_EQ(codes::MonochromeAttr(A(c.attr)), A(c.mono));
   }
 }
 
@@ -122,10 +122,10 @@ TEST(MonochromeAttr, GivesOnlyMonochromeAttributesKeepsBlinkAndIsStable) {
   const std::set<int> allowed = {0x00, 0x07, 0x0F, 0x70, 0x7F};
   for (int attr = 0; attr < 256; ++attr) {
     SCOPED_TRACE(attr);
-    kit::Attr mono = term::MonochromeAttr(A(attr));
+    kit::Attr mono = codes::MonochromeAttr(A(attr));
     EXPECT_EQ(allowed.count(mono & 0x7F), 1u);
     EXPECT_EQ(mono & 0x80, attr & 0x80);
-    EXPECT_EQ(term::MonochromeAttr(mono), mono);
+    EXPECT_EQ(codes::MonochromeAttr(mono), mono);
   }
 }
 
@@ -179,7 +179,7 @@ TEST(ChooseColourMode, FromTheTerminalsColoursAndNoColor) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(term::ChooseColourMode(c.colours, c.noColor), c.mode);
+    EXPECT_EQ(codes::ChooseColourMode(c.colours, c.noColor), c.mode);
   }
 }
 
@@ -188,9 +188,9 @@ TEST(ColourPair, NumbersEveryColourCombinationFromOne) {
   for (int fg = 0; fg < 16; ++fg) {
     for (int bg = 0; bg < 8; ++bg) {
       SCOPED_TRACE(testing::Message() << fg << " on " << bg);
-      int pair = term::ColourPair(fg, bg);
+      int pair = codes::ColourPair(fg, bg);
       EXPECT_GE(pair, 1);
-      EXPECT_LE(pair, term::kColourPairCount);
+      EXPECT_LE(pair, codes::kColourPairCount);
       // The combinations eight colours can make fit the first 64 pairs.
       if (fg < 8) {
         EXPECT_LE(pair, 64);
@@ -202,9 +202,9 @@ TEST(ColourPair, NumbersEveryColourCombinationFromOne) {
 }
 
 TEST(ColourPair, DefaultColoursArePairZero) {
-  EXPECT_EQ(term::ColourPair(-1, -1), 0);
-  EXPECT_EQ(term::ColourPair(-1, 0), 0);
-  EXPECT_EQ(term::ColourPair(7, -1), 0);
+  EXPECT_EQ(codes::ColourPair(-1, -1), 0);
+  EXPECT_EQ(codes::ColourPair(-1, 0), 0);
+  EXPECT_EQ(codes::ColourPair(7, -1), 0);
 }
 
 }  // namespace

@@ -12,8 +12,8 @@
 
 namespace {
 
-using term::Cp437ToNarrow;
-using term::Cp437ToUnicode;
+using codes::Cp437ToNarrow;
+using codes::Cp437ToUnicode;
 
 std::uint8_t Byte(int b) { return static_cast<std::uint8_t>(b); }
 
@@ -161,7 +161,7 @@ TEST(Cp437ToNarrow, EveryLineBorderStyleUsesTheMatchingLineDrawingPiece) {
     const kit::BorderChars& chars = kit::BorderCharsOf(style);
     for (std::size_t part = 0; part < chars.size(); ++part) {
       SCOPED_TRACE(testing::Message() << "style " << static_cast<int>(style) << " part " << part);
-      term::NarrowGlyph g = Cp437ToNarrow(chars[part]);
+      codes::NarrowGlyph g = Cp437ToNarrow(chars[part]);
       EXPECT_EQ(g.lineDrawing, kPieces[part]);
       char ascii = g.ascii;
       if (kPieces[part] == 'q') {
@@ -202,7 +202,7 @@ TEST(Cp437ToNarrow, BlocksShadesAndArrows) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    term::NarrowGlyph g = Cp437ToNarrow(Byte(c.byte));
+    codes::NarrowGlyph g = Cp437ToNarrow(Byte(c.byte));
     EXPECT_EQ(g.lineDrawing, c.lineDrawing);
     EXPECT_EQ(g.ascii, c.ascii);
   }

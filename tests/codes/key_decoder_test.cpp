@@ -43,14 +43,14 @@ std::string Show(const Keys& keys) {
   return "[" + out + "]";
 }
 
-void Drain(term::KeyDecoder& decoder, Keys& out) {
+void Drain(codes::KeyDecoder& decoder, Keys& out) {
   while (auto key = decoder.Next()) out.push_back(*key);
 }
 
 // Pushes the pieces one after the other, taking keys out after each, then
 // lets the Esc delay run out when the case says so.
 Keys Decode(const SequenceCase& c, const std::vector<std::string_view>& pieces) {
-  term::KeyDecoder decoder(c.utf8Input);
+  codes::KeyDecoder decoder(c.utf8Input);
   Keys out;
   for (std::string_view piece : pieces) {
     decoder.Push(piece);
@@ -68,7 +68,7 @@ class KeySequence : public testing::TestWithParam<SequenceCase> {};
 
 TEST_P(KeySequence, DecodesPushedAtOnce) {
   const SequenceCase& c = GetParam();
-  term::KeyDecoder decoder(c.utf8Input);
+  codes::KeyDecoder decoder(c.utf8Input);
   decoder.Push(c.bytes);
   Keys before;
   Drain(decoder, before);
@@ -366,7 +366,7 @@ const std::set<KeyCode> kKeyTable = {0x011B, 0x2D00, 0x3B00, 0x2300, 0x1E00, 0x2
                                      0x3D00, 0x4800, 0x5000, 0x4900, 0x5100, 0x4700, 0x4F00};
 
 Keys DecodeFlushed(std::string_view bytes) {
-  term::KeyDecoder decoder;
+  codes::KeyDecoder decoder;
   decoder.Push(bytes);
   Keys out;
   Drain(decoder, out);
@@ -444,7 +444,7 @@ TEST(KeyDecoder, AltLettersGiveTheLettersScanCodeWithCharacterZero) {
     }
     EXPECT_EQ(DecodeFlushed(std::string("\033") + letter), Keys{static_cast<KeyCode>(scan << 8)});
     // In an 8-bit locale too, where a byte with the meta bit is a letter.
-    term::KeyDecoder eightBit(false);
+    codes::KeyDecoder eightBit(false);
     eightBit.Push(std::string("\033") + letter);
     eightBit.Flush();
     EXPECT_EQ(eightBit.Next(), std::optional<KeyCode>(static_cast<KeyCode>(scan << 8)));
@@ -452,7 +452,7 @@ TEST(KeyDecoder, AltLettersGiveTheLettersScanCodeWithCharacterZero) {
 }
 
 TEST(KeyDecoder, NothingHeldGivesNothingAndNeedsNoDelay) {
-  term::KeyDecoder decoder;
+  codes::KeyDecoder decoder;
   EXPECT_EQ(decoder.Next(), std::nullopt);
   EXPECT_FALSE(decoder.Pending());
   decoder.Flush();
@@ -460,7 +460,7 @@ TEST(KeyDecoder, NothingHeldGivesNothingAndNeedsNoDelay) {
 }
 
 TEST(KeyDecoder, AnEscSettledByTheDelayDoesNotJoinTheNextLetter) {
-  term::KeyDecoder decoder;
+  codes::KeyDecoder decoder;
   decoder.Push("\033");
   EXPECT_EQ(decoder.Next(), std::nullopt);
   EXPECT_TRUE(decoder.Pending());
@@ -472,7 +472,7 @@ TEST(KeyDecoder, AnEscSettledByTheDelayDoesNotJoinTheNextLetter) {
 }
 
 TEST(KeyDecoder, AnEscFollowedBeforeTheDelayIsAlt) {
-  term::KeyDecoder decoder;
+  codes::KeyDecoder decoder;
   decoder.Push("\033");
   EXPECT_EQ(decoder.Next(), std::nullopt);
   decoder.Push("x");
@@ -481,7 +481,7 @@ TEST(KeyDecoder, AnEscFollowedBeforeTheDelayIsAlt) {
 }
 
 TEST(KeyDecoder, CompleteKeysAreNotPendingBeforeTheyAreTaken) {
-  term::KeyDecoder decoder;
+  codes::KeyDecoder decoder;
   decoder.Push("\033[A\033");
   EXPECT_FALSE(decoder.Pending());
   EXPECT_EQ(decoder.Next(), kk::kUp);
@@ -493,7 +493,7 @@ TEST(KeyDecoder, ALongPasteComesOutWhole) {
   paste += "\033[B";
   for (std::size_t chunk : {std::size_t{1}, std::size_t{7}, std::size_t{4096}, paste.size()}) {
     SCOPED_TRACE(chunk);
-    term::KeyDecoder decoder;
+    codes::KeyDecoder decoder;
     Keys keys;
     for (std::size_t at = 0; at < paste.size(); at += chunk) {
       decoder.Push(std::string_view(paste).substr(at, chunk));

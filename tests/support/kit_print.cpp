@@ -11,7 +11,7 @@ namespace kit {
 void PrintTo(const Cell& cell, std::ostream* os) {
   char hex[8];
   std::snprintf(hex, sizeof hex, "%02X/%02X", cell.ch, cell.attr);
-  *os << '\'' << testing_support::Utf8(term::Cp437ToUnicode(cell.ch)) << "' (" << hex << ')';
+  *os << '\'' << testing_support::Utf8(codes::Cp437ToUnicode(cell.ch)) << "' (" << hex << ')';
 }
 
 void PrintTo(const Pos& pos, std::ostream* os) { *os << '(' << pos.row << ", " << pos.col << ')'; }

@@ -11,7 +11,7 @@ std::string Utf8(char32_t codePoint) { return kit::Utf8(codePoint); }
 
 std::string RowText(const kit::Screen& screen, int row, int firstCol, int lastCol) {
   std::string out;
-  for (int col = firstCol; col <= lastCol; ++col) out += Utf8(term::Cp437ToUnicode(screen.At(row, col).ch));
+  for (int col = firstCol; col <= lastCol; ++col) out += Utf8(codes::Cp437ToUnicode(screen.At(row, col).ch));
   return out;
 }
 
@@ -90,8 +90,8 @@ std::string ScreenDiff(const kit::Screen& expected, const kit::Screen& actual, i
       ++shown;
       char buf[96];
       std::snprintf(buf, sizeof buf, "(%d, %d): '%s'/%02X -> '%s'/%02X\n", row, col,
-                    Utf8(term::Cp437ToUnicode(e.ch)).c_str(), e.attr,
-                    Utf8(term::Cp437ToUnicode(a.ch)).c_str(), a.attr);
+                    Utf8(codes::Cp437ToUnicode(e.ch)).c_str(), e.attr,
+                    Utf8(codes::Cp437ToUnicode(a.ch)).c_str(), a.attr);
       out += buf;
     }
   }

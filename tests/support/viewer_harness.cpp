@@ -33,7 +33,7 @@ const Tag& TagOf(int index) { return kTags[static_cast<std::size_t>(index) % std
 // Bytes as UTF-8 through the code-page-437 table, as RowText shows cells.
 std::string Cp437Text(std::string_view bytes) {
   std::string text;
-  for (char c : bytes) text += Utf8(term::Cp437ToUnicode(static_cast<std::uint8_t>(c)));
+  for (char c : bytes) text += Utf8(codes::Cp437ToUnicode(static_cast<std::uint8_t>(c)));
   return text;
 }
 
