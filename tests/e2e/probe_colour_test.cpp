@@ -13,12 +13,15 @@
 
 #include <gtest/gtest.h>
 
+#include "support/hex.hpp"
 #include "support/kit_probe_screen.hpp"
 #include "support/programs.hpp"
 #include "support/pty_terminal.hpp"
 
 namespace e2e {
 namespace {
+
+using testing_support::Hex;
 
 // PC colour c (0-7) as the terminal's colour number.
 constexpr int kTerminalColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -112,12 +115,6 @@ std::string Look(const TermCell& cell) {
 bool SameButColours(const TermCell& shown, const TermCell& want) {
   return shown.text == want.text && shown.bold == want.bold && shown.blink == want.blink &&
          shown.underline == want.underline;
-}
-
-std::string Hex(int attr) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%02X", attr);
-  return text;
 }
 
 class ProbeColours : public testing::TestWithParam<ColourCase> {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "support/cp437_glyphs.hpp"
+#include "support/hex.hpp"
 #include "support/kit_probe_screen.hpp"
 #include "support/programs.hpp"
 #include "support/pty_terminal.hpp"
@@ -17,11 +18,7 @@
 namespace e2e {
 namespace {
 
-std::string Hex(int byte) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%02X", byte);
-  return text;
-}
+using testing_support::Hex;
 
 std::string Listed(const std::vector<std::string>& lines, std::size_t most = 16) {
   std::string out;

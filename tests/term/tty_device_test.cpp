@@ -25,9 +25,11 @@
 
 #include "kit/screen.hpp"
 #include "pty/terminal.hpp"
+#include "support/hex.hpp"
 
 namespace {
 
+using testing_support::Hex;
 using Clock = std::chrono::steady_clock;
 constexpr auto kPatience = std::chrono::seconds(20);
 
@@ -53,12 +55,6 @@ void Mark(std::string_view name) {
   std::string mark = "{" + std::string(name) + "}";
   [[maybe_unused]] ssize_t n = write(fd, mark.data(), mark.size());
   close(fd);
-}
-
-std::string Hex(kit::KeyCode key) {
-  std::array<char, 8> text{};
-  std::snprintf(text.data(), text.size(), "%04X", static_cast<unsigned>(key));
-  return text.data();
 }
 
 // A child process that runs body with a new pseudo-terminal as its
@@ -165,19 +161,7 @@ constexpr std::string_view kMetaEscapeSaveAndSet = "\x1b[?1036s\x1b[?1036h";
 constexpr std::string_view kMetaEscapeBack = "\x1b[?1036r";
 
 // Control bytes shown in hex, for failure messages.
-std::string Escaped(std::string_view bytes) {
-  std::string out;
-  for (unsigned char b : bytes) {
-    if (b >= 0x20 && b < 0x7F) {
-      out += static_cast<char>(b);
-    } else {
-      std::array<char, 8> hex{};
-      std::snprintf(hex.data(), hex.size(), "\\x%02x", b);
-      out += hex.data();
-    }
-  }
-  return out;
-}
+std::string Escaped(std::string_view bytes) { return ptyproc::Escaped(bytes, ptyproc::EscapeStyle::kHex); }
 
 // A screen like the viewer's: a frame, and a different line of text on each
 // of rows 3 to 21.
@@ -461,7 +445,7 @@ TEST(TtyDevice, KeysComeRawFromTheTerminalThroughTheDecoder) {
     Report("ready");
     for (;;) {
       kit::KeyCode key = opened.device->WaitKey();
-      Report(Hex(key));
+      Report(Hex(key, 4));
       if (key == 0x2E63) return 0;  // 'c' ends the run
     }
   });
@@ -470,7 +454,7 @@ TEST(TtyDevice, KeysComeRawFromTheTerminalThroughTheDecoder) {
     SCOPED_TRACE(c.name);
     child.ForgetReport();
     child.Send(c.bytes);
-    EXPECT_TRUE(child.WaitForReport(Hex(c.key))) << "reported: " << child.Report();
+    EXPECT_TRUE(child.WaitForReport(Hex(c.key, 4))) << "reported: " << child.Report();
   }
   child.Send("c");
   EXPECT_EQ(0, ExitCode(child.WaitExit()));
@@ -487,7 +471,7 @@ int ReportKeysBusily() {
   Report("ready");
   for (;;) {
     kit::KeyCode key = device.WaitKey();
-    Report(Hex(key));
+    Report(Hex(key, 4));
     if (key == 0x2E63) return 0;
     if (key == kit::keys::kAltH) device.Pause(200);
     if (key == kit::keys::kPgDn || key == kit::keys::kPgUp) device.Pause(5);
@@ -694,11 +678,11 @@ TEST(TtyDevice, NoByteOfTheScreenReachesTheTerminalAsAControlCharacter) {
     for (unsigned char byte : drawn) {
       bool control = byte < 0x20 || byte == 0x7F;
       if (control && allowed.find(static_cast<char>(byte)) == std::string_view::npos) {
-        ADD_FAILURE() << "control byte " << Hex(byte) << " sent";
+        ADD_FAILURE() << "control byte " << Hex(byte, 4) << " sent";
         break;
       }
       if (!c.utf8 && byte >= 0x80) {
-        ADD_FAILURE() << "byte " << Hex(byte) << " sent in a locale that is not UTF-8";
+        ADD_FAILURE() << "byte " << Hex(byte, 4) << " sent in a locale that is not UTF-8";
         break;
       }
     }
@@ -721,20 +705,20 @@ TEST(TtyDevice, ATooSmallTerminalShowsANoticeKeepsThePresentsAndDeliversKeys) {
     device.Present(screen, kit::Cursor{});
     Report("ready");
     kit::KeyCode key = device.WaitKey();
-    Report(Hex(key));
+    Report(Hex(key, 4));
     // Presented while the terminal is too small: kept, shown once it fits.
     screen = ViewerLikeScreen(500);
     device.Present(screen, kit::Cursor{});
     Report("presented");
     key = device.WaitKey();
-    Report(Hex(key));
+    Report(Hex(key, 4));
     return 0;
   });
   ASSERT_TRUE(child.WaitForReport("ready"));
   child.Resize(20, 70);
   ASSERT_TRUE(child.WaitForOutput("Korvane needs a terminal of at least 80 x 25; this one is 70 x 20."));
   child.Send("k");
-  ASSERT_TRUE(child.WaitForReport(Hex(0x256B)));
+  ASSERT_TRUE(child.WaitForReport(Hex(0x256B, 4)));
   ASSERT_TRUE(child.WaitForReport("presented"));
   std::size_t smallFrom = child.Output().size();
   child.Resize(30, 100);
@@ -742,7 +726,7 @@ TEST(TtyDevice, ATooSmallTerminalShowsANoticeKeepsThePresentsAndDeliversKeys) {
   EXPECT_GE(child.Output().find("line 500 of the log"), smallFrom)
       << "a present was shown while the terminal was too small";
   child.Send("z");
-  EXPECT_TRUE(child.WaitForReport(Hex(0x2C7A)));
+  EXPECT_TRUE(child.WaitForReport(Hex(0x2C7A, 4)));
   EXPECT_EQ(0, ExitCode(child.WaitExit()));
 }
 
