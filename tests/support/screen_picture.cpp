@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "pty/utf8.hpp"
+#include "support/hex.hpp"
 #include "term/cp437.hpp"
 
 namespace testing_support {
@@ -17,11 +18,9 @@ std::string RowText(const kit::Screen& screen, int row, int firstCol, int lastCo
 
 std::string AttrRow(const kit::Screen& screen, int row, int firstCol, int lastCol) {
   std::string out;
-  char hex[4];
   for (int col = firstCol; col <= lastCol; ++col) {
-    std::snprintf(hex, sizeof hex, "%02X", screen.At(row, col).attr);
     if (!out.empty()) out += ' ';
-    out += hex;
+    out += Hex(screen.At(row, col).attr);
   }
   return out;
 }
@@ -68,6 +67,12 @@ void Shade(kit::Screen& screen, const kit::Rect& r) {
     shade(row, r.right + 2);
   }
   for (int col = r.left + 2; col <= r.right + 2; ++col) shade(r.bottom + 1, col);
+}
+
+void DrawWindow(kit::Screen& screen, const kit::Rect& rect, const FrameChars& frame, kit::Attr border,
+                kit::Attr interior) {
+  DrawFrame(screen, rect, frame, border, interior);
+  Shade(screen, rect);
 }
 
 void FillPattern(kit::Screen& screen) {

@@ -37,6 +37,9 @@ void DrawFrame(kit::Screen& screen, const kit::Rect& rect, const FrameChars& fra
 // the row below it (columns left+2 to right+2) keep their characters in 08
 // (88 where they blinked), cut at the screen's edge.
 void Shade(kit::Screen& screen, const kit::Rect& rect);
+// A window as the kit opens one with a shadow: DrawFrame, then Shade.
+void DrawWindow(kit::Screen& screen, const kit::Rect& rect, const FrameChars& frame, kit::Attr border,
+                kit::Attr interior);
 // Fills every cell with a distinct, known pattern (characters and attributes),
 // so that a restore can be checked byte for byte.
 void FillPattern(kit::Screen& screen);

@@ -67,19 +67,19 @@ kit::Screen ExpectedMainScreen() {
 TEST(DrawMainScreen, DrawsTheFrameTitleCreditLogWindowShadowAndHintCellForCell) {
   ViewerHarness h({});
   korvane::DrawMainScreen(h.kit);
-  EXPECT_EQ(ScreenDiff(ExpectedMainScreen(), h.Screen()), "");
+  EXPECT_EQ(ScreenDiff(ExpectedMainScreen(), h.Shown()), "");
 
   // The same in pictures, for a reader of a failure.
-  EXPECT_EQ(RowText(h.Screen(), 0, 0, 13), "╔═══════════ -");
-  EXPECT_EQ(RowText(h.Screen(), 22, 7, 31), "╘══════════════════════ A");
-  EXPECT_EQ(AttrRow(h.Screen(), 22, 71, 75), "70 70 08 08 1F");
-  EXPECT_EQ(AttrRow(h.Screen(), 23, 7, 10), "1F 1F 08 08");
+  EXPECT_EQ(RowText(h.Shown(), 0, 0, 13), "╔═══════════ -");
+  EXPECT_EQ(RowText(h.Shown(), 22, 7, 31), "╘══════════════════════ A");
+  EXPECT_EQ(AttrRow(h.Shown(), 22, 71, 75), "70 70 08 08 1F");
+  EXPECT_EQ(AttrRow(h.Shown(), 23, 7, 10), "1F 1F 08 08");
 }
 
 TEST(DrawMainScreen, TheCreditEndsBeforeTheBottomRightCorner) {
   ViewerHarness h({});
   korvane::DrawMainScreen(h.kit);
-  const kit::Screen& s = h.Screen();
+  const kit::Screen& s = h.Shown();
   EXPECT_EQ(s.At(24, 19), (Cell{0xCD, 0x1F}));
   EXPECT_NE(s.At(24, 21).ch, 0xCD);
   EXPECT_EQ(s.At(24, 78), (Cell{0xCD, 0x1F}));
