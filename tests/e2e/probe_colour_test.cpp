@@ -117,12 +117,12 @@ bool SameButColours(const TermCell& shown, const TermCell& want) {
          shown.underline == want.underline;
 }
 
-class ProbeColours : public testing::TestWithParam<ColourCase> {
+class ProbeColours : public ProbeTestWithParam<ColourCase> {
  protected:
   void SetUp() override {
-    if (KitProbePath().empty()) GTEST_SKIP() << "kit_probe is not built";
-    Launch launch;
-    launch.program = KitProbePath();
+    ProbeTestWithParam<ColourCase>::SetUp();
+    if (IsSkipped()) return;
+    Launch launch = ProbeLaunch();
     launch.term = GetParam().term;
     launch.env = GetParam().env;
     ASSERT_TRUE(StartProbe(term_, launch));

@@ -19,17 +19,12 @@ namespace {
 constexpr std::string_view kTooSmall = "\nScreen must be at least 80 columns by 25 rows -- exiting!\a\n";
 constexpr std::string_view kNoTerminal = "\nNo usable terminal -- exiting!\a\n";
 
-Launch Probe() {
-  Launch launch;
-  launch.program = KitProbePath();
-  return launch;
-}
-
 // What an operator's shell left on the terminal before the program started.
 void ShellBefore(PtyTerminal& term) { term.WriteAsOperator("OPERATOR LINE 1\r\nOPERATOR LINE 2\r\n$ "); }
 
-TEST(ProbeLifecycle, EveryEndingGivesTheTerminalBackAsFound) {
-  if (KitProbePath().empty()) GTEST_SKIP() << "kit_probe is not built";
+class ProbeLifecycle : public ProbeTest {};
+
+TEST_F(ProbeLifecycle, EveryEndingGivesTheTerminalBackAsFound) {
   struct Case {
     const char* name;
     const char* keys;  // sent to end it, or nullptr
@@ -55,7 +50,7 @@ TEST(ProbeLifecycle, EveryEndingGivesTheTerminalBackAsFound) {
     const Snapshot before = term.Snap();
     const std::string modes = term.Modes();
 
-    ASSERT_TRUE(StartProbe(term, Probe()));
+    ASSERT_TRUE(StartProbe(term, ProbeLaunch()));
     EXPECT_TRUE(term.AltScreen());
     EXPECT_EQ(term.FindRow("OPERATOR"), -1);
     if (c.keys != nullptr) term.SendKeys(c.keys);
@@ -74,8 +69,7 @@ TEST(ProbeLifecycle, EveryEndingGivesTheTerminalBackAsFound) {
   }
 }
 
-TEST(ProbeLifecycle, TerminalSmallerThan80By25IsRefused) {
-  if (KitProbePath().empty()) GTEST_SKIP() << "kit_probe is not built";
+TEST_F(ProbeLifecycle, TerminalSmallerThan80By25IsRefused) {
   struct Case {
     int rows;
     int cols;
@@ -87,7 +81,7 @@ TEST(ProbeLifecycle, TerminalSmallerThan80By25IsRefused) {
     ShellBefore(term);
     const Snapshot before = term.Snap();
     const std::string modes = term.Modes();
-    term.Start(Probe());
+    term.Start(ProbeLaunch());
     ExitStatus status;
     ASSERT_TRUE(term.WaitExit(status));
     EXPECT_EQ(status, ExitStatus::Exited(255));
@@ -101,17 +95,15 @@ TEST(ProbeLifecycle, TerminalSmallerThan80By25IsRefused) {
   }
 }
 
-TEST(ProbeLifecycle, NoControllingTerminalIsRefused) {
-  if (KitProbePath().empty()) GTEST_SKIP() << "kit_probe is not built";
+TEST_F(ProbeLifecycle, NoControllingTerminalIsRefused) {
   DetachedRun run;
-  ASSERT_TRUE(RunWithoutTerminal(Probe(), run));
+  ASSERT_TRUE(RunWithoutTerminal(ProbeLaunch(), run));
   EXPECT_EQ(run.status, ExitStatus::Exited(255));
   EXPECT_EQ(Escaped(run.err), Escaped(kNoTerminal));
   EXPECT_EQ(run.out, "");
 }
 
-TEST(ProbeLifecycle, TerminalThatCannotBeDrivenIsRefused) {
-  if (KitProbePath().empty()) GTEST_SKIP() << "kit_probe is not built";
+TEST_F(ProbeLifecycle, TerminalThatCannotBeDrivenIsRefused) {
   struct Case {
     const char* name;
     const char* term;
@@ -132,7 +124,7 @@ TEST(ProbeLifecycle, TerminalThatCannotBeDrivenIsRefused) {
     ShellBefore(term);
     const Snapshot before = term.Snap();
     const std::string modes = term.Modes();
-    Launch launch = Probe();
+    Launch launch = ProbeLaunch();
     launch.term = c.term;
     term.Start(launch);
     ExitStatus status;
@@ -145,12 +137,11 @@ TEST(ProbeLifecycle, TerminalThatCannotBeDrivenIsRefused) {
   }
 }
 
-TEST(ProbeLifecycle, TerminalWithoutAlternateScreenIsDrawnOver) {
-  if (KitProbePath().empty()) GTEST_SKIP() << "kit_probe is not built";
+TEST_F(ProbeLifecycle, TerminalWithoutAlternateScreenIsDrawnOver) {
   PtyTerminal term(25, 80);
   ShellBefore(term);
   const std::string modes = term.Modes();
-  Launch launch = Probe();
+  Launch launch = ProbeLaunch();
   launch.term = "vt100";
   ASSERT_TRUE(StartProbe(term, launch));
   EXPECT_EQ(term.Stdout(), "Unable to save video screen\n");

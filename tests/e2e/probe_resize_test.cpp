@@ -12,12 +12,6 @@
 namespace e2e {
 namespace {
 
-Launch Probe() {
-  Launch launch;
-  launch.program = KitProbePath();
-  return launch;
-}
-
 // A one-line notice that names the size needed, and nothing of the probe.
 bool ShowsSizeNotice(const PtyTerminal& term) {
   if (term.FindRow("KEYS") >= 0 || term.FindRow("Esc quits") >= 0) return false;
@@ -32,15 +26,16 @@ bool ShowsSizeNotice(const PtyTerminal& term) {
   return lines == 1 && named;
 }
 
-TEST(ProbeResize, TooSmallShowsANoticeAndTheScreenComesBackCellForCell) {
-  if (KitProbePath().empty()) GTEST_SKIP() << "kit_probe is not built";
+class ProbeResize : public ProbeTest {};
+
+TEST_F(ProbeResize, TooSmallShowsANoticeAndTheScreenComesBackCellForCell) {
   struct Case {
     int rows;
     int cols;
   };
   const Case cases[] = {{20, 60}, {25, 79}, {24, 80}};
   PtyTerminal term(30, 100);
-  ASSERT_TRUE(StartProbe(term, Probe()));
+  ASSERT_TRUE(StartProbe(term, ProbeLaunch()));
   // The cursor shown, at the window's writing position, so it must come back too.
   ASSERT_TRUE(PressKey(term, "c", "2E63"));
   ASSERT_TRUE(term.WaitFor("the cursor shown", [&] { return term.Cursor() == CursorState{24, 54, true}; }));
@@ -56,10 +51,9 @@ TEST(ProbeResize, TooSmallShowsANoticeAndTheScreenComesBackCellForCell) {
   EXPECT_TRUE(term.Running());
 }
 
-TEST(ProbeResize, KeysStillCountAfterAResize) {
-  if (KitProbePath().empty()) GTEST_SKIP() << "kit_probe is not built";
+TEST_F(ProbeResize, KeysStillCountAfterAResize) {
   PtyTerminal term(30, 100);
-  ASSERT_TRUE(StartProbe(term, Probe()));
+  ASSERT_TRUE(StartProbe(term, ProbeLaunch()));
   ASSERT_TRUE(PressKey(term, "a", "1E61"));
   term.Resize(20, 60);
   ASSERT_TRUE(term.WaitFor("the size notice", [&] { return ShowsSizeNotice(term); }));
@@ -70,10 +64,9 @@ TEST(ProbeResize, KeysStillCountAfterAResize) {
   EXPECT_EQ(probe.KeyCount(), 2);
 }
 
-TEST(ProbeResize, LargerTerminalCentresTheScreenAnew) {
-  if (KitProbePath().empty()) GTEST_SKIP() << "kit_probe is not built";
+TEST_F(ProbeResize, LargerTerminalCentresTheScreenAnew) {
   PtyTerminal term(25, 80);
-  ASSERT_TRUE(StartProbe(term, Probe()));
+  ASSERT_TRUE(StartProbe(term, ProbeLaunch()));
   ASSERT_TRUE(Settle(term));
   term.Resize(40, 120);
   // Origin (7, 20): the count row at terminal row 25, the window's corner at (26, 60).
