@@ -26,6 +26,7 @@
 #include "kit/screen.hpp"
 #include "pty/terminal.hpp"
 #include "support/hex.hpp"
+#include "support/pty_terminal.hpp"
 
 namespace {
 
@@ -40,6 +41,9 @@ struct PtyOptions {
   const char* locale = "C.UTF-8";
   bool controllingTerminal = true;
 };
+
+// Control bytes shown in hex, for failure messages.
+std::string Escaped(std::string_view bytes) { return ptyproc::Escaped(bytes, ptyproc::EscapeStyle::kHex); }
 
 // Child side: a line for the test on the report pipe (the child's stdout).
 void Report(std::string_view text) {
@@ -59,46 +63,40 @@ void Mark(std::string_view name) {
 
 // A child process that runs body with a new pseudo-terminal as its
 // controlling terminal (or with none), on the emulated terminal every
-// end-to-end test uses: its standard output and error are the report.
-class PtyChild {
+// end-to-end test uses, through its gtest layer: a child that does not
+// start, a key that cannot be sent or a wait that runs out fails the test.
+// The child's standard output and error are the report.
+class PtyChild : public e2e::PtyTerminal {
  public:
   PtyChild(const PtyOptions& options, const std::function<int()>& body)
-      : terminal_(options.rows, options.cols), found_(terminal_.Modes()) {
-    if (!terminal_.OpenError().empty()) {
-      ADD_FAILURE() << terminal_.OpenError();
-      return;
-    }
+      : PtyTerminal(options.rows, options.cols), found_(Modes()) {
+    if (!OpenError().empty()) return;  // a test failure already
     ptyterm::ChildFunction function;
     function.body = body;
     function.term = options.term;
     function.locale = options.locale;
     function.output = ptyterm::Output::kOnePipe;
     function.controllingTerminal = options.controllingTerminal;
-    std::string error;
-    if (!terminal_.Start(function, error)) ADD_FAILURE() << error;
+    Start(function);
   }
 
   // Every byte, in as few writes as the terminal takes (one, for up to a
-  // few kilobytes), reading the child's output meanwhile.
-  void Send(std::string_view bytes) {
-    int error = terminal_.SendKeys(bytes);
-    if (error != 0 && error != ETIMEDOUT) ADD_FAILURE() << "writing keys failed: " << std::strerror(error);
+  // few kilobytes), reading the child's output meanwhile. The kernel tells
+  // the terminal's foreground process of a Resize.
+  void Send(std::string_view bytes) { SendKeys(bytes); }
+  void Signal(int signal) { SendSignal(signal); }
+
+  testing::AssertionResult WaitForOutput(std::string_view text) {
+    return WaitFor("\"" + Escaped(text) + "\" sent to the terminal",
+                   [&] { return Output().find(text) != std::string::npos; });
   }
-
-  // The kernel tells the terminal's foreground process of the change.
-  void Resize(int rows, int cols) { terminal_.Resize(rows, cols); }
-
-  void Signal(int signal) { terminal_.SendSignal(signal); }
-
-  bool WaitForOutput(std::string_view text) {
-    return WaitFor([&] { return Output().find(text) != std::string::npos; });
-  }
-  bool WaitForReport(std::string_view line) {
+  testing::AssertionResult WaitForReport(std::string_view line) {
     std::string wanted = std::string(line) + "\n";
-    return WaitFor([&] { return Report().find(wanted) != std::string::npos; });
+    return WaitFor("the report line \"" + Escaped(line) + "\"",
+                   [&] { return Report().find(wanted) != std::string::npos; });
   }
-  bool WaitForReportLines(std::size_t lines) {
-    return WaitFor([&] {
+  testing::AssertionResult WaitForReportLines(std::size_t lines) {
+    return WaitFor(std::to_string(lines) + " report lines", [&] {
       const std::string report = Report();
       return static_cast<std::size_t>(std::count(report.begin(), report.end(), '\n')) >= lines;
     });
@@ -106,16 +104,16 @@ class PtyChild {
 
   // How the child ended, once it has (exit code -1: it did not end in time).
   ptyterm::ExitStatus WaitExit() {
-    if (!terminal_.WaitExit(kPatience)) {
+    ptyterm::ExitStatus status;
+    if (!PtyTerminal::WaitExit(status, kPatience)) {
       ADD_FAILURE() << "the child did not end; it reported:\n" << Report();
       return {};
     }
-    return *terminal_.Status();
+    return status;
   }
 
-  // The terminal's modes now, and as they were before the child started,
-  // in the form of `stty -g`.
-  std::string Modes() const { return terminal_.Modes(); }
+  // The terminal's modes as they were before the child started, in the
+  // form of `stty -g` (Modes() gives them now).
   const std::string& Found() const { return found_; }
 
   // The output between two marks the child made, or from the start.
@@ -135,20 +133,19 @@ class PtyChild {
   }
 
   // Every byte the child sent to the terminal.
-  const std::string& Output() const { return terminal_.Written(); }
+  const std::string& Output() const { return Written(); }
   // What the child wrote on standard output and error since the start or
   // the last ForgetReport.
-  std::string Report() const { return terminal_.Stdout().substr(reportFrom_); }
-  void ForgetReport() { reportFrom_ = terminal_.Stdout().size(); }
+  std::string Report() const { return Stdout().substr(reportFrom_); }
+  void ForgetReport() { reportFrom_ = Stdout().size(); }
 
-  // Reads the child's output until done holds; false after kPatience or
-  // once the child has ended without it.
-  bool WaitFor(const std::function<bool()>& done) {
-    return terminal_.WaitFor(done, kPatience) == ptyterm::Terminal::Wait::kHeld;
+  // Reads the child's output until done holds; a failure that names what
+  // after kPatience, or once the child has ended without it.
+  testing::AssertionResult WaitFor(std::string_view what, const std::function<bool()>& done) {
+    return PtyTerminal::WaitFor(what, done, kPatience);
   }
 
  private:
-  ptyterm::Terminal terminal_;
   std::string found_;
   std::size_t reportFrom_ = 0;
 };
@@ -160,8 +157,6 @@ int ExitCode(const ptyterm::ExitStatus& status) { return status.code; }
 constexpr std::string_view kMetaEscapeSaveAndSet = "\x1b[?1036s\x1b[?1036h";
 constexpr std::string_view kMetaEscapeBack = "\x1b[?1036r";
 
-// Control bytes shown in hex, for failure messages.
-std::string Escaped(std::string_view bytes) { return ptyproc::Escaped(bytes, ptyproc::EscapeStyle::kHex); }
 
 // A screen like the viewer's: a frame, and a different line of text on each
 // of rows 3 to 21.
@@ -566,7 +561,7 @@ TEST(TtyDevice, AnEscIsAltWithALetterWithinTheDelayAndEscAfterIt) {
       child.Send("x");
       const Clock::time_point afterLetter = Clock::now();
       // Either way the letter is in the last key reported.
-      ASSERT_TRUE(child.WaitFor([&] {
+      ASSERT_TRUE(child.WaitFor("the letter's key reported", [&] {
         return child.Report().ends_with("2D00\n") || child.Report().ends_with("2D78\n");
       })) << child.Report();
       if (beforeLetter - afterEsc < c.atLeast || afterLetter - beforeEsc > c.atMost) continue;

@@ -27,6 +27,11 @@ void PtyTerminal::Start(const Launch& launch) {
   if (!Terminal::Start(launch, error)) ADD_FAILURE() << error;
 }
 
+void PtyTerminal::Start(const ChildFunction& function) {
+  std::string error;
+  if (!Terminal::Start(function, error)) ADD_FAILURE() << error;
+}
+
 void PtyTerminal::SendKeys(std::string_view bytes) {
   int error = Terminal::SendKeys(bytes);
   if (error != 0 && error != ETIMEDOUT) ADD_FAILURE() << "writing keys failed: " << std::strerror(error);

@@ -31,6 +31,7 @@ void PrintTo(const ExitStatus& status, std::ostream* os);
 namespace e2e {
 
 using ptyterm::CellDiff;
+using ptyterm::ChildFunction;
 using ptyterm::Colour;
 using ptyterm::ColourFormFix;
 using ptyterm::CursorShape;
@@ -62,6 +63,9 @@ class PtyTerminal : public ptyterm::Terminal {
   // Starts launch.program (see ptyterm::Terminal::Start); a failure to
   // start is a test failure.
   void Start(const Launch& launch);
+  // Starts function.body in a child process instead (see
+  // ptyterm::Terminal::Start); a failure to start is a test failure.
+  void Start(const ChildFunction& function);
   // Bytes as the terminal sends them when keys are pressed.
   void SendKeys(std::string_view bytes);
   // Bytes sent as keys that no program has read yet: what the shell would
