@@ -1,6 +1,7 @@
 // The kit probe when the terminal is resized while it runs: too small, a
 // notice of the size needed, and the same screen cell for cell once the
 // terminal is large enough again; larger, the screen centred anew.
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -15,15 +16,8 @@ namespace {
 // A one-line notice that names the size needed, and nothing of the probe.
 bool ShowsSizeNotice(const PtyTerminal& term) {
   if (term.FindRow("KEYS") >= 0 || term.FindRow("Esc quits") >= 0) return false;
-  int lines = 0;
-  bool named = false;
-  for (int row = 0; row < term.Rows(); ++row) {
-    std::string text = term.Text(row);
-    if (text.find_first_not_of(' ') == std::string::npos) continue;
-    ++lines;
-    named = text.find("80") != std::string::npos && text.find("25") != std::string::npos;
-  }
-  return lines == 1 && named;
+  const std::optional<std::string> line = OnlyLine(term);
+  return line && line->find("80") != std::string::npos && line->find("25") != std::string::npos;
 }
 
 class ProbeResize : public ProbeTest {};

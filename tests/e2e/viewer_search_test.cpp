@@ -77,7 +77,7 @@ testing::AssertionResult WaitForFound(PtyTerminal& term, const std::vector<std::
 // The search window, fully drawn, with the cursor in its field.
 bool SearchWindowOpen(const PtyTerminal& term) {
   return term.Text(12, 28, 49) == "[" + std::string(20, ' ') + "]" && term.Cursor() == CursorState{12, 29, true} &&
-         term.Text(8, 32, 47) == " KeyWord Search ";
+         term.Text(8, 32, 47) == windows::kSearchTitle.text;
 }
 
 testing::AssertionResult OpenSearch(PtyTerminal& term, std::string_view keys) {

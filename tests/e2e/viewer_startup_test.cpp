@@ -343,7 +343,7 @@ std::vector<LoadingCell> LoadingWindowCells() {
     put(11, col, "\u2550", 0x5E);
     put(13, col, "\u2550", 0x5E);
   }
-  const std::string loading = "L o a d i n g";
+  const std::string loading(windows::kLoadingText.text);
   for (int col = 27; col <= 52; ++col) {
     bool text = col >= 33 && col <= 45;
     put(12, col, text ? loading.substr(static_cast<std::size_t>(col - 33), 1) : " ", text ? 0xDF : 0x5F);
@@ -372,7 +372,7 @@ TEST_F(ViewerStartUp, LoadingWindowIsShownWhileTheLogLoads) {
   std::string closest;
   std::size_t fewest = cells.size() + 1;
   term.Watch(1, [&] {
-    if (seen || term.Text(12, 33, 45) != "L o a d i n g") return;
+    if (seen || term.Text(12, 33, 45) != windows::kLoadingText.text) return;
     std::string wrong;
     std::size_t count = 0;
     for (const LoadingCell& cell : cells) {
@@ -589,7 +589,7 @@ TEST_F(ViewerStartUp, TheCursorGoesBackWhereItStoodAtStart) {
     launch.term = c.term;
     term.Start(launch);
     ASSERT_TRUE(term.WaitFor("the newest line on the first row", [&] {
-      return ViewRow(term, 0) == RowOf(NumberedText(99)) && term.FindRow("L o a d i n g") < 0;
+      return ViewRow(term, 0) == RowOf(NumberedText(99)) && term.FindRow(windows::kLoadingText.text) < 0;
     }));
     term.SendKeys("\x1b[B\x1b[6~");
     ASSERT_TRUE(term.WaitFor("a line and a page older", [&] { return ViewRow(term, 0) == RowOf(NumberedText(80)); }));
@@ -792,8 +792,8 @@ TEST_F(ViewerStartUp, TerminalWithoutAlternateScreenIsDrawnOverAndKeepsTheLastSc
   term.Start(launch);
   // No colours on a vt100: the rows are awaited by their text alone.
   auto rowsShown = [&](int top) {
-    if (term.Text(0, 12, 65) != " -=- Korvane v1.2 PCBoard 14.5A Caller Log Viewer -=- ") return false;
-    if (term.FindRow("L o a d i n g") >= 0) return false;
+    if (term.Text(0, 12, 65) != windows::kTitle.text) return false;
+    if (term.FindRow(windows::kLoadingText.text) >= 0) return false;
     const std::vector<std::string> rows = ViewOf(lines, top);
     for (int r = 0; r < kViewRows; ++r) {
       if (ViewRow(term, r) != rows[static_cast<std::size_t>(r)]) return false;
@@ -849,7 +849,7 @@ TEST_F(ViewerStartUp, WithoutAnAlternateScreenTheMessageIsWrittenWhereTheCursorS
     launch.output = Output::kTerminal;
     term.Start(launch);
     ASSERT_TRUE(term.WaitFor("the viewer's newest line", [&] {
-      return ViewRow(term, 0) == RowOf(NumberedText(99)) && term.FindRow("L o a d i n g") < 0;
+      return ViewRow(term, 0) == RowOf(NumberedText(99)) && term.FindRow(windows::kLoadingText.text) < 0;
     }));
     term.Watch(1, {});
     EXPECT_TRUE(atCursor) << "the message never stood at (10, 5)";

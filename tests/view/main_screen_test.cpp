@@ -7,6 +7,7 @@
 #include "support/kit_print.hpp"
 #include "support/screen_picture.hpp"
 #include "support/viewer_harness.hpp"
+#include "support/viewer_windows.hpp"
 
 namespace {
 
@@ -38,7 +39,7 @@ kit::Screen ExpectedMainScreen() {
   Put(s, 0, 79, 0xBB, 0x1F);
   Put(s, 24, 0, 0xC8, 0x1F);
   Put(s, 24, 79, 0xBC, 0x1F);
-  PutText(s, 0, 12, " -=- Korvane v1.2 PCBoard 14.5A Caller Log Viewer -=- ", 0x1E);
+  PutText(s, windows::kTitle.row, windows::kTitle.col, windows::kTitle.text, windows::kTitle.attr);
   PutText(s, 24, 20, " Written by the Korvane developers ", 0x1F);
   // The log window: double horizontal, single vertical lines, black on grey.
   for (int c = 8; c <= 71; ++c) {
@@ -60,7 +61,7 @@ kit::Screen ExpectedMainScreen() {
     s.At(r, 74).attr = 0x08;
   }
   for (int c = 9; c <= 74; ++c) s.At(23, c).attr = 0x08;
-  PutText(s, 22, 30, " Alt-H or F1 = HELP ", 0x4E);
+  PutText(s, windows::kHint.row, windows::kHint.col, windows::kHint.text, windows::kHint.attr);
   return s;
 }
 

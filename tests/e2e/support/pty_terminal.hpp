@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -87,6 +88,10 @@ class PtyTerminal : public ptyterm::Terminal {
   testing::AssertionResult WaitFor(std::string_view what, const std::function<bool()>& condition,
                                    std::chrono::milliseconds timeout = kTimeout);
 };
+
+// The text of the terminal's one row that is not blank; nothing when every
+// row is blank or more than one is not.
+std::optional<std::string> OnlyLine(const PtyTerminal& term);
 
 // Runs launch.program with no controlling terminal (a session of its own),
 // standard input /dev/null and standard output and error on pipes.
