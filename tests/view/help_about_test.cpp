@@ -26,7 +26,6 @@ namespace {
 using kit::Attr;
 using kit::Cell;
 using kit::KeyCode;
-using kit::Rect;
 using kit::Screen;
 namespace keys = kit::keys;
 using testing_support::FakeDevice;
