@@ -10,6 +10,12 @@ namespace testing_support {
 
 std::string Utf8(char32_t codePoint) { return ptyproc::Utf8(codePoint); }
 
+std::string Cp437Text(std::string_view bytes) {
+  std::string text;
+  for (char c : bytes) text += Utf8(term::Cp437ToUnicode(static_cast<std::uint8_t>(c)));
+  return text;
+}
+
 std::string RowText(const kit::Screen& screen, int row, int firstCol, int lastCol) {
   std::string out;
   for (int col = firstCol; col <= lastCol; ++col) out += Utf8(term::Cp437ToUnicode(screen.At(row, col).ch));

@@ -14,6 +14,8 @@
 namespace testing_support {
 
 std::string Utf8(char32_t codePoint);
+// Bytes as UTF-8 through the code-page-437 table, as RowText shows cells.
+std::string Cp437Text(std::string_view bytes);
 
 // Cells firstCol..lastCol of a row as UTF-8 text.
 std::string RowText(const kit::Screen& screen, int row, int firstCol = 0, int lastCol = kit::kScreenCols - 1);

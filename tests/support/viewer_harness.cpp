@@ -10,7 +10,6 @@
 #include "support/hex.hpp"
 #include "support/screen_picture.hpp"
 #include "support/viewer_windows.hpp"
-#include "term/cp437.hpp"
 #include "view/main_screen.hpp"
 
 namespace testing_support {
@@ -33,13 +32,6 @@ constexpr Tag kTags[] = {
 };
 
 const Tag& TagOf(int index) { return kTags[static_cast<std::size_t>(index) % std::size(kTags)]; }
-
-// Bytes as UTF-8 through the code-page-437 table, as RowText shows cells.
-std::string Cp437Text(std::string_view bytes) {
-  std::string text;
-  for (char c : bytes) text += Utf8(term::Cp437ToUnicode(static_cast<std::uint8_t>(c)));
-  return text;
-}
 
 }  // namespace
 
