@@ -10,14 +10,12 @@
 #include <gtest/gtest.h>
 
 #include "support/kit_probe_screen.hpp"
+#include "support/kit_refusals.hpp"
 #include "support/programs.hpp"
 #include "support/pty_terminal.hpp"
 
 namespace e2e {
 namespace {
-
-constexpr std::string_view kTooSmall = "\nScreen must be at least 80 columns by 25 rows -- exiting!\a\n";
-constexpr std::string_view kNoTerminal = "\nNo usable terminal -- exiting!\a\n";
 
 // What an operator's shell left on the terminal before the program started.
 void ShellBefore(PtyTerminal& term) { term.WriteAsOperator("OPERATOR LINE 1\r\nOPERATOR LINE 2\r\n$ "); }
@@ -87,7 +85,7 @@ TEST_F(ProbeLifecycle, TerminalSmallerThan80By25IsRefused) {
     EXPECT_EQ(status, ExitStatus::Exited(255));
     // The size found, on a line of its own after the kit's message.
     const std::string size = "This terminal is " + std::to_string(c.cols) + " columns by " + std::to_string(c.rows) + " rows.\n";
-    EXPECT_EQ(Escaped(term.Stderr()), Escaped(std::string(kTooSmall) + size));
+    EXPECT_EQ(Escaped(term.Stderr()), Escaped(std::string(kTooSmallRefusal) + size));
     EXPECT_EQ(term.Stdout(), "");
     EXPECT_EQ(SnapshotDiff(before, term.Snap()), "");
     EXPECT_FALSE(term.AltScreenUsed());
@@ -99,7 +97,7 @@ TEST_F(ProbeLifecycle, NoControllingTerminalIsRefused) {
   DetachedRun run;
   ASSERT_TRUE(RunWithoutTerminal(ProbeLaunch(), run));
   EXPECT_EQ(run.status, ExitStatus::Exited(255));
-  EXPECT_EQ(Escaped(run.err), Escaped(kNoTerminal));
+  EXPECT_EQ(Escaped(run.err), Escaped(kNoTerminalRefusal));
   EXPECT_EQ(run.out, "");
 }
 
@@ -109,7 +107,7 @@ TEST_F(ProbeLifecycle, TerminalThatCannotBeDrivenIsRefused) {
     const char* term;
     std::string message;
   };
-  const std::string noTerminal(kNoTerminal);
+  const std::string noTerminal(kNoTerminalRefusal);
   const Case cases[] = {
       {"unknown terminal type", "korvane-no-such-terminal",
        noTerminal + "No terminfo entry was found for TERM=korvane-no-such-terminal.\n"},

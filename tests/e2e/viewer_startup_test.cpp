@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/kit_refusals.hpp"
 #include "support/pty_terminal.hpp"
 #include "support/stalled_terminal.hpp"
 #include "support/temp_log.hpp"
@@ -717,8 +718,8 @@ TEST_F(ViewerStartUp, KeysLeftUnreadAtASignalsEndingAreNotTheShells) {
 
 TEST_F(ViewerStartUp, TerminalsTheKitCannotUseAreRefused) {
   TempLog log(NumberedRecords(0, 100));
-  const std::string tooSmall = "\nScreen must be at least 80 columns by 25 rows -- exiting!\a\n";
-  const std::string noTerminal = "\nNo usable terminal -- exiting!\a\n";
+  const std::string tooSmall(kTooSmallRefusal);
+  const std::string noTerminal(kNoTerminalRefusal);
   struct Case {
     std::string name;
     int rows;
@@ -775,7 +776,7 @@ TEST_F(ViewerStartUp, OutOfFileDescriptorsTheRefusalSaysSo) {
     const std::string modes = term.Modes();
     ASSERT_TRUE(RunToEnd(term, ThroughShell("ulimit -n " + std::to_string(limit), ViewerLaunch({log.Path()})),
                          ExitStatus::Exited(255)));
-    EXPECT_EQ(Escaped(term.Stderr()), Escaped("\nNo usable terminal -- exiting!\a\nToo many open files.\n"));
+    EXPECT_EQ(Escaped(term.Stderr()), Escaped(std::string(kNoTerminalRefusal) + "Too many open files.\n"));
     EXPECT_FALSE(term.AltScreenUsed());
     EXPECT_EQ(term.Modes(), modes);
   }
