@@ -26,6 +26,7 @@
 #include "kit/screen.hpp"
 #include "pty/terminal.hpp"
 #include "support/hex.hpp"
+#include "support/kit_refusals.hpp"
 #include "support/pty_terminal.hpp"
 
 namespace {
@@ -211,8 +212,8 @@ int OpenOrRefuse() {
 }
 
 TEST(TtyDevice, RefusesTerminalsItCannotUseWithTheKitsMessage) {
-  const std::string noTerminal = "\n" + std::string(term::kNoTerminalMessage) + "\a\n";
-  const std::string tooSmall = "\n" + std::string(term::kTooSmallMessage) + "\a\n";
+  const std::string noTerminal(e2e::kNoTerminalRefusal);
+  const std::string tooSmall(e2e::kTooSmallRefusal);
   struct Case {
     std::string_view name;
     PtyOptions options;
