@@ -106,7 +106,8 @@ TEST_F(ViewerSearch, SearchWindowAsksForTheTextWithTheCursorInTheField) {
     ASSERT_TRUE(OpenSearch(term, c.keys));
     EXPECT_TRUE(ShowsText(term, 8, 17, "\u250C\u2500", 0x4E));
     EXPECT_TRUE(ShowsText(term, 8, 31, "\u2500", 0x4E));
-    EXPECT_TRUE(ShowsText(term, 8, 32, " KeyWord Search ", 0x4F));
+    for (const windows::TextRow& r : {windows::kSearchTitle, windows::kSearchPrompt, windows::kSearchField})
+      EXPECT_TRUE(ShowsText(term, r.row, r.col, r.text, r.attr)) << r.text;
     EXPECT_TRUE(ShowsText(term, 8, 48, "\u2500", 0x4E));
     EXPECT_TRUE(ShowsText(term, 8, 62, "\u2510", 0x4E));
     EXPECT_TRUE(ShowsText(term, 12, 17, "\u2502", 0x4E));
