@@ -22,14 +22,13 @@
 #include "support/scripted_device.hpp"
 #include "support/memory_log.hpp"
 #include "support/text_mode_model.hpp"
+#include "support/viewer_windows.hpp"
 #include "view/loading_window.hpp"
 #include "view/main_screen.hpp"
 
 namespace {
 
 using fuzzing::Check;
-
-constexpr kit::Rect kViewport{3, 8, 21, 71};
 
 // The slots after loading: what the model delivers, each a text of at most
 // 62 characters holding no CR and no Ctrl-Z, every slot past the loaded ones
@@ -60,12 +59,24 @@ void CheckScreenAfterLoad(const kit::Kit& kit, const kit::Screen& before) {
   for (int row = 0; row < kit::kScreenRows; ++row) {
     for (int col = 0; col < kit::kScreenCols; ++col) {
       const kit::Cell& cell = screen.At(row, col);
-      if (kViewport.Contains(row, col)) {
+      if (windows::kViewport.Contains(row, col)) {
         Check(cell == kit::Cell{' ', 0x0F}, "the viewport is not cleared to 0F");
       } else {
         Check(cell == before.At(row, col), "the Loading window left a mark outside the viewport");
       }
     }
+  }
+}
+
+// While loading: the Loading window presented, its words in their place.
+void CheckLoadingShown(const testing_support::ScriptedDevice& device) {
+  Check(!device.frames.empty(), "the Loading window was not presented");
+  const windows::TextRow& text = windows::kLoadingText;
+  const kit::Screen& shown = device.frames.back().screen;
+  for (std::size_t i = 0; i < text.text.size(); ++i) {
+    const kit::Cell& cell = shown.At(text.row, text.col + static_cast<int>(i));
+    Check(cell == kit::Cell{static_cast<std::uint8_t>(text.text[i]), text.attr},
+          "the Loading window's words are not in their place");
   }
 }
 
@@ -120,6 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const kit::Screen before = kit.GetScreen();
 
   korvane::OpenLoadingWindow(kit);
+  CheckLoadingShown(device);
   Check(korvane::LoadLogTail(*lines, log) == korvane::LoadResult::kLoaded, "the tail did not load");
   korvane::CloseLoadingWindow(kit);
   Check(!log.IsOpen(), "the loader left the log open");

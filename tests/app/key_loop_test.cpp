@@ -62,7 +62,7 @@ TEST_P(Navigation, KeysLeaveTheViewAtTheExpectedTopIndexAndTheLoopRunsOn) {
   EXPECT_EQ(h.device.KeysLeft(), 0u) << "the loop ended before Esc";
   EXPECT_EQ(h.viewport.TopIndex(), c.top);
   auto colour = [&](int i) { return i == c.bar ? kFoundBarAttr : TaggedColour(i); };
-  EXPECT_EQ(ViewportDiff(h.Screen(), h.Lines(), c.top, colour), "");
+  EXPECT_EQ(ViewportDiff(h.Shown(), h.Lines(), c.top, colour), "");
   EXPECT_EQ(h.device.bells, 0);
 }
 
@@ -301,13 +301,13 @@ TEST(KeyLoop, PopUpKeysOpenAPopUpThatTakesTheNextKeyAndPutsTheViewBack) {
     SCOPED_TRACE(k.name);
     ViewerHarness h(TaggedLines(650));
     h.Start();
-    const kit::Screen before = h.Screen();
+    const kit::Screen before = h.Shown();
     // The first Esc closes the pop-up (or leaves its field); only the second ends the loop.
     h.device.PushKeys({k.code, keys::kEsc, keys::kEsc});
     ASSERT_EQ(RunKeyLoop(h), 0);
     EXPECT_EQ(h.device.KeysLeft(), 0u) << "the pop-up did not take its key";
     EXPECT_EQ(h.viewport.TopIndex(), 649);
-    EXPECT_EQ(ScreenDiff(before, h.Screen()), "");
+    EXPECT_EQ(ScreenDiff(before, h.Shown()), "");
     bool popUpShown = false;
     for (const auto& frame : h.device.frames) popUpShown = popUpShown || frame.screen != before;
     EXPECT_TRUE(popUpShown);

@@ -338,7 +338,7 @@ TEST(Run, AFailedSeekShowsItsMessageAndEndsWithCode3) {
   device.PushKey(keys::kEnter);
   Outcome run = RunOn(device, {"korvane", log.Path()});
   EXPECT_EQ(run.code, 3);
-  EXPECT_EQ(run.out, "Seek error while loading buffer!!\n");
+  EXPECT_EQ(run.out, std::string(windows::kSeekErrorText.text) + "\n");
   EXPECT_EQ(device.keysRead, 1) << "the message waits for a key";
   EXPECT_EQ(device.restores, 1);
   EXPECT_FALSE(device.saved);

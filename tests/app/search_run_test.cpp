@@ -95,7 +95,7 @@ TEST_P(SearchRun, KeysLeaveTheExpectedViewAndTheLoopRunsOn) {
   EXPECT_EQ(h->device.KeysLeft(), 0u) << "the loop ended early";
   EXPECT_EQ(h->viewport.TopIndex(), c.top);
   auto colour = [&](int i) { return i == c.bar ? 0x2F : korvane::ClassifyLine(h->Lines().Text(i)); };
-  EXPECT_EQ(ViewportDiff(h->Screen(), h->Lines(), c.top, colour), "");
+  EXPECT_EQ(ViewportDiff(h->Shown(), h->Lines(), c.top, colour), "");
   EXPECT_EQ(h->kit.WindowCount(), 2) << "only the main and the log window stay open";
 }
 
@@ -174,7 +174,7 @@ TEST(SearchRun, PopUpsOverAFoundViewLeaveTheWholeScreenAsItWas) {
     h->device.PushKey(keys::kAltX);
     ASSERT_EQ(RunKeyLoop(*h), 0);
     EXPECT_EQ(h->device.KeysLeft(), 0u);
-    EXPECT_EQ(ScreenDiff(reference->Screen(), h->Screen()), "");
+    EXPECT_EQ(ScreenDiff(reference->Shown(), h->Shown()), "");
     EXPECT_EQ(h->viewport.TopIndex(), 29);
     EXPECT_EQ(h->search.LastFound(), 20);
   }

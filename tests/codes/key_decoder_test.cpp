@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/hex.hpp"
+
 namespace {
 
 using kit::KeyCode;
@@ -31,15 +33,9 @@ struct SequenceCase {
   bool utf8Input = true;
 };
 
-std::string Hex(KeyCode key) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%04X", key);
-  return buf;
-}
-
 std::string Show(const Keys& keys) {
   std::string out;
-  for (KeyCode k : keys) out += (out.empty() ? "" : " ") + Hex(k);
+  for (KeyCode k : keys) out += (out.empty() ? "" : " ") + testing_support::Hex(k, 4);
   return "[" + out + "]";
 }
 
@@ -401,8 +397,8 @@ TEST(KeyDecoder, ModifiedKeysAreOneKeyAndInNoTable) {
     SCOPED_TRACE(testing::PrintToString(s));
     Keys keys = DecodeFlushed(s);
     ASSERT_EQ(keys.size(), 1u) << Show(keys);
-    EXPECT_EQ(kKeyTable.count(keys[0]), 0u) << Hex(keys[0]);
-    EXPECT_EQ(kit::KeyChar(keys[0]), 0) << Hex(keys[0]);
+    EXPECT_EQ(kKeyTable.count(keys[0]), 0u) << testing_support::Hex(keys[0], 4);
+    EXPECT_EQ(kit::KeyChar(keys[0]), 0) << testing_support::Hex(keys[0], 4);
   }
 }
 

@@ -13,12 +13,15 @@
 
 #include <gtest/gtest.h>
 
+#include "support/hex.hpp"
 #include "support/kit_probe_screen.hpp"
 #include "support/programs.hpp"
 #include "support/pty_terminal.hpp"
 
 namespace e2e {
 namespace {
+
+using testing_support::Hex;
 
 // PC colour c (0-7) as the terminal's colour number.
 constexpr int kTerminalColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -114,18 +117,12 @@ bool SameButColours(const TermCell& shown, const TermCell& want) {
          shown.underline == want.underline;
 }
 
-std::string Hex(int attr) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%02X", attr);
-  return text;
-}
-
-class ProbeColours : public testing::TestWithParam<ColourCase> {
+class ProbeColours : public ProbeTestWithParam<ColourCase> {
  protected:
   void SetUp() override {
-    if (KitProbePath().empty()) GTEST_SKIP() << "kit_probe is not built";
-    Launch launch;
-    launch.program = KitProbePath();
+    ProbeTestWithParam<ColourCase>::SetUp();
+    if (IsSkipped()) return;
+    Launch launch = ProbeLaunch();
     launch.term = GetParam().term;
     launch.env = GetParam().env;
     ASSERT_TRUE(StartProbe(term_, launch));

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "support/cp437_glyphs.hpp"
+#include "support/hex.hpp"
 #include "support/kit_probe_screen.hpp"
 #include "support/programs.hpp"
 #include "support/pty_terminal.hpp"
@@ -17,11 +18,7 @@
 namespace e2e {
 namespace {
 
-std::string Hex(int byte) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%02X", byte);
-  return text;
-}
+using testing_support::Hex;
 
 std::string Listed(const std::vector<std::string>& lines, std::size_t most = 16) {
   std::string out;
@@ -53,14 +50,14 @@ constexpr std::u32string_view kLineDrawingSet =
 constexpr std::u32string_view kLines = U"\u2500\u2502\u250C\u2510\u2514\u2518\u251C\u2524\u252C\u2534\u253C";
 
 Launch ProbeIn(std::string locale) {
-  Launch launch;
-  launch.program = KitProbePath();
+  Launch launch = ProbeLaunch();
   launch.locale = std::move(locale);
   return launch;
 }
 
-TEST(ProbeGlyphs, EveryCodePage437ByteArrivesAsItsUnicodeCharacter) {
-  if (KitProbePath().empty()) GTEST_SKIP() << "kit_probe is not built";
+class ProbeGlyphs : public ProbeTest {};
+
+TEST_F(ProbeGlyphs, EveryCodePage437ByteArrivesAsItsUnicodeCharacter) {
   PtyTerminal term(25, 80);
   ASSERT_TRUE(StartProbe(term, ProbeIn("C.UTF-8")));
   ASSERT_TRUE(Settle(term));
@@ -74,10 +71,9 @@ TEST(ProbeGlyphs, EveryCodePage437ByteArrivesAsItsUnicodeCharacter) {
   EXPECT_TRUE(wrong.empty()) << wrong.size() << " of 256 characters shown wrong:\n" << Listed(wrong);
 }
 
-class ProbeGlyphsWithoutUtf8 : public testing::TestWithParam<const char*> {};
+class ProbeGlyphsWithoutUtf8 : public ProbeTestWithParam<const char*> {};
 
 TEST_P(ProbeGlyphsWithoutUtf8, NoCellHoldsAControlCharacterAndBoxesAreLines) {
-  if (KitProbePath().empty()) GTEST_SKIP() << "kit_probe is not built";
   PtyTerminal term(25, 80);
   ASSERT_TRUE(StartProbe(term, ProbeIn(GetParam())));
   ASSERT_TRUE(Settle(term));
@@ -131,8 +127,7 @@ INSTANTIATE_TEST_SUITE_P(Locales, ProbeGlyphsWithoutUtf8, testing::Values("C", "
 // ü, ñ, Ç, £, ¿, ½, °...) are shown as themselves, not as look-alikes; the
 // lines are still the terminal's line drawing, and no byte of 0x80 to 0x9F
 // (the 8-bit controls) is ever sent.
-TEST(ProbeGlyphs, InALatin1LocaleTheLocalesOwnCharactersAreShown) {
-  if (KitProbePath().empty()) GTEST_SKIP() << "kit_probe is not built";
+TEST_F(ProbeGlyphs, InALatin1LocaleTheLocalesOwnCharactersAreShown) {
   std::string why;
   const std::optional<Latin1Locale> latin1 = Latin1Locale::Make(why);
   if (!latin1) GTEST_SKIP() << why;

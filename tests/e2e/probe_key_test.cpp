@@ -28,18 +28,11 @@ struct KeyGroup {
 
 void PrintTo(const KeyGroup& group, std::ostream* os) { *os << group.name; }
 
-Launch Probe() {
-  Launch launch;
-  launch.program = KitProbePath();
-  return launch;
-}
-
-class ProbeKeyForms : public testing::TestWithParam<KeyGroup> {};
+class ProbeKeyForms : public ProbeTestWithParam<KeyGroup> {};
 
 TEST_P(ProbeKeyForms, EachKeyShowsItsCode) {
-  if (KitProbePath().empty()) GTEST_SKIP() << "kit_probe is not built";
   PtyTerminal term(25, 80);
-  ASSERT_TRUE(StartProbe(term, Probe()));
+  ASSERT_TRUE(StartProbe(term, ProbeLaunch()));
   for (const KeyCase& key : GetParam().keys) {
     SCOPED_TRACE(key.name);
     ASSERT_TRUE(PressKey(term, key.bytes, key.code));
@@ -129,8 +122,9 @@ const KeyGroup kGroups[] = {
 INSTANTIATE_TEST_SUITE_P(TerminalForms, ProbeKeyForms, testing::ValuesIn(kGroups),
                          [](const testing::TestParamInfo<KeyGroup>& param) { return std::string(param.param.name); });
 
-TEST(ProbeKeys, SequencesNoTableHoldsAreOneKeyAndEndNothing) {
-  if (KitProbePath().empty()) GTEST_SKIP() << "kit_probe is not built";
+class ProbeKeys : public ProbeTest {};
+
+TEST_F(ProbeKeys, SequencesNoTableHoldsAreOneKeyAndEndNothing) {
   struct Case {
     const char* name;
     std::string bytes;
@@ -152,7 +146,7 @@ TEST(ProbeKeys, SequencesNoTableHoldsAreOneKeyAndEndNothing) {
       {"Alt-Up", "\x1b[1;3A", ""},
   };
   PtyTerminal term(25, 80);
-  ASSERT_TRUE(StartProbe(term, Probe()));
+  ASSERT_TRUE(StartProbe(term, ProbeLaunch()));
   ProbeScreen probe(term);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -167,10 +161,9 @@ TEST(ProbeKeys, SequencesNoTableHoldsAreOneKeyAndEndNothing) {
   EXPECT_TRUE(term.Running());
 }
 
-TEST(ProbeKeys, SeveralKeysInOneWriteAreEachCounted) {
-  if (KitProbePath().empty()) GTEST_SKIP() << "kit_probe is not built";
+TEST_F(ProbeKeys, SeveralKeysInOneWriteAreEachCounted) {
   PtyTerminal term(25, 80);
-  ASSERT_TRUE(StartProbe(term, Probe()));
+  ASSERT_TRUE(StartProbe(term, ProbeLaunch()));
   ProbeScreen probe(term);
   term.SendKeys("\x1b[A\x1bOB\x1b[5~\x1bxq");
   ASSERT_TRUE(term.WaitFor("five keys counted", [&] { return probe.KeyCount() >= 5; }));
@@ -178,10 +171,9 @@ TEST(ProbeKeys, SeveralKeysInOneWriteAreEachCounted) {
   EXPECT_EQ(probe.KeyCount(), 5);
 }
 
-TEST(ProbeKeys, EscAloneEndsTheProbe) {
-  if (KitProbePath().empty()) GTEST_SKIP() << "kit_probe is not built";
+TEST_F(ProbeKeys, EscAloneEndsTheProbe) {
   PtyTerminal term(25, 80);
-  ASSERT_TRUE(StartProbe(term, Probe()));
+  ASSERT_TRUE(StartProbe(term, ProbeLaunch()));
   ASSERT_TRUE(PressKey(term, "\x1b[A", "4800"));
   term.SendKeys("\x1b");
   ExitStatus status;

@@ -12,14 +12,9 @@
 namespace e2e {
 namespace {
 
-Launch Probe() {
-  Launch launch;
-  launch.program = KitProbePath();
-  return launch;
-}
+class ProbeLayout : public ProbeTest {};
 
-TEST(ProbeLayout, ScreenIsCentredAndTheCellsAroundItAreBlank) {
-  if (KitProbePath().empty()) GTEST_SKIP() << "kit_probe is not built";
+TEST_F(ProbeLayout, ScreenIsCentredAndTheCellsAroundItAreBlank) {
   struct Case {
     int rows;
     int cols;
@@ -34,7 +29,7 @@ TEST(ProbeLayout, ScreenIsCentredAndTheCellsAroundItAreBlank) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.rows) + " x " + std::to_string(c.cols));
     PtyTerminal term(c.rows, c.cols);
-    ASSERT_TRUE(StartProbe(term, Probe()));
+    ASSERT_TRUE(StartProbe(term, ProbeLaunch()));
     ASSERT_TRUE(Settle(term));
     const int top = c.origin.row;
     const int left = c.origin.col;
@@ -57,10 +52,9 @@ TEST(ProbeLayout, ScreenIsCentredAndTheCellsAroundItAreBlank) {
   }
 }
 
-TEST(ProbeLayout, CursorShowsAtTheWindowsWritingPositionOnlyWhenAsked) {
-  if (KitProbePath().empty()) GTEST_SKIP() << "kit_probe is not built";
+TEST_F(ProbeLayout, CursorShowsAtTheWindowsWritingPositionOnlyWhenAsked) {
   PtyTerminal term(30, 100);
-  ASSERT_TRUE(StartProbe(term, Probe()));
+  ASSERT_TRUE(StartProbe(term, ProbeLaunch()));
   ASSERT_TRUE(Settle(term));
   EXPECT_FALSE(term.Cursor().visible);
 

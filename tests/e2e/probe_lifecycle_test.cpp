@@ -10,26 +10,19 @@
 #include <gtest/gtest.h>
 
 #include "support/kit_probe_screen.hpp"
+#include "support/kit_refusals.hpp"
 #include "support/programs.hpp"
 #include "support/pty_terminal.hpp"
 
 namespace e2e {
 namespace {
 
-constexpr std::string_view kTooSmall = "\nScreen must be at least 80 columns by 25 rows -- exiting!\a\n";
-constexpr std::string_view kNoTerminal = "\nNo usable terminal -- exiting!\a\n";
-
-Launch Probe() {
-  Launch launch;
-  launch.program = KitProbePath();
-  return launch;
-}
-
 // What an operator's shell left on the terminal before the program started.
 void ShellBefore(PtyTerminal& term) { term.WriteAsOperator("OPERATOR LINE 1\r\nOPERATOR LINE 2\r\n$ "); }
 
-TEST(ProbeLifecycle, EveryEndingGivesTheTerminalBackAsFound) {
-  if (KitProbePath().empty()) GTEST_SKIP() << "kit_probe is not built";
+class ProbeLifecycle : public ProbeTest {};
+
+TEST_F(ProbeLifecycle, EveryEndingGivesTheTerminalBackAsFound) {
   struct Case {
     const char* name;
     const char* keys;  // sent to end it, or nullptr
@@ -55,7 +48,7 @@ TEST(ProbeLifecycle, EveryEndingGivesTheTerminalBackAsFound) {
     const Snapshot before = term.Snap();
     const std::string modes = term.Modes();
 
-    ASSERT_TRUE(StartProbe(term, Probe()));
+    ASSERT_TRUE(StartProbe(term, ProbeLaunch()));
     EXPECT_TRUE(term.AltScreen());
     EXPECT_EQ(term.FindRow("OPERATOR"), -1);
     if (c.keys != nullptr) term.SendKeys(c.keys);
@@ -74,8 +67,7 @@ TEST(ProbeLifecycle, EveryEndingGivesTheTerminalBackAsFound) {
   }
 }
 
-TEST(ProbeLifecycle, TerminalSmallerThan80By25IsRefused) {
-  if (KitProbePath().empty()) GTEST_SKIP() << "kit_probe is not built";
+TEST_F(ProbeLifecycle, TerminalSmallerThan80By25IsRefused) {
   struct Case {
     int rows;
     int cols;
@@ -87,13 +79,13 @@ TEST(ProbeLifecycle, TerminalSmallerThan80By25IsRefused) {
     ShellBefore(term);
     const Snapshot before = term.Snap();
     const std::string modes = term.Modes();
-    term.Start(Probe());
+    term.Start(ProbeLaunch());
     ExitStatus status;
     ASSERT_TRUE(term.WaitExit(status));
     EXPECT_EQ(status, ExitStatus::Exited(255));
     // The size found, on a line of its own after the kit's message.
     const std::string size = "This terminal is " + std::to_string(c.cols) + " columns by " + std::to_string(c.rows) + " rows.\n";
-    EXPECT_EQ(Escaped(term.Stderr()), Escaped(std::string(kTooSmall) + size));
+    EXPECT_EQ(Escaped(term.Stderr()), Escaped(std::string(kTooSmallRefusal) + size));
     EXPECT_EQ(term.Stdout(), "");
     EXPECT_EQ(SnapshotDiff(before, term.Snap()), "");
     EXPECT_FALSE(term.AltScreenUsed());
@@ -101,23 +93,21 @@ TEST(ProbeLifecycle, TerminalSmallerThan80By25IsRefused) {
   }
 }
 
-TEST(ProbeLifecycle, NoControllingTerminalIsRefused) {
-  if (KitProbePath().empty()) GTEST_SKIP() << "kit_probe is not built";
+TEST_F(ProbeLifecycle, NoControllingTerminalIsRefused) {
   DetachedRun run;
-  ASSERT_TRUE(RunWithoutTerminal(Probe(), run));
+  ASSERT_TRUE(RunWithoutTerminal(ProbeLaunch(), run));
   EXPECT_EQ(run.status, ExitStatus::Exited(255));
-  EXPECT_EQ(Escaped(run.err), Escaped(kNoTerminal));
+  EXPECT_EQ(Escaped(run.err), Escaped(kNoTerminalRefusal));
   EXPECT_EQ(run.out, "");
 }
 
-TEST(ProbeLifecycle, TerminalThatCannotBeDrivenIsRefused) {
-  if (KitProbePath().empty()) GTEST_SKIP() << "kit_probe is not built";
+TEST_F(ProbeLifecycle, TerminalThatCannotBeDrivenIsRefused) {
   struct Case {
     const char* name;
     const char* term;
     std::string message;
   };
-  const std::string noTerminal(kNoTerminal);
+  const std::string noTerminal(kNoTerminalRefusal);
   const Case cases[] = {
       {"unknown terminal type", "korvane-no-such-terminal",
        noTerminal + "No terminfo entry was found for TERM=korvane-no-such-terminal.\n"},
@@ -132,7 +122,7 @@ TEST(ProbeLifecycle, TerminalThatCannotBeDrivenIsRefused) {
     ShellBefore(term);
     const Snapshot before = term.Snap();
     const std::string modes = term.Modes();
-    Launch launch = Probe();
+    Launch launch = ProbeLaunch();
     launch.term = c.term;
     term.Start(launch);
     ExitStatus status;
@@ -145,12 +135,11 @@ TEST(ProbeLifecycle, TerminalThatCannotBeDrivenIsRefused) {
   }
 }
 
-TEST(ProbeLifecycle, TerminalWithoutAlternateScreenIsDrawnOver) {
-  if (KitProbePath().empty()) GTEST_SKIP() << "kit_probe is not built";
+TEST_F(ProbeLifecycle, TerminalWithoutAlternateScreenIsDrawnOver) {
   PtyTerminal term(25, 80);
   ShellBefore(term);
   const std::string modes = term.Modes();
-  Launch launch = Probe();
+  Launch launch = ProbeLaunch();
   launch.term = "vt100";
   ASSERT_TRUE(StartProbe(term, launch));
   EXPECT_EQ(term.Stdout(), "Unable to save video screen\n");

@@ -1,6 +1,7 @@
 // The kit probe when the terminal is resized while it runs: too small, a
 // notice of the size needed, and the same screen cell for cell once the
 // terminal is large enough again; larger, the screen centred anew.
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -12,35 +13,23 @@
 namespace e2e {
 namespace {
 
-Launch Probe() {
-  Launch launch;
-  launch.program = KitProbePath();
-  return launch;
-}
-
 // A one-line notice that names the size needed, and nothing of the probe.
 bool ShowsSizeNotice(const PtyTerminal& term) {
   if (term.FindRow("KEYS") >= 0 || term.FindRow("Esc quits") >= 0) return false;
-  int lines = 0;
-  bool named = false;
-  for (int row = 0; row < term.Rows(); ++row) {
-    std::string text = term.Text(row);
-    if (text.find_first_not_of(' ') == std::string::npos) continue;
-    ++lines;
-    named = text.find("80") != std::string::npos && text.find("25") != std::string::npos;
-  }
-  return lines == 1 && named;
+  const std::optional<std::string> line = OnlyLine(term);
+  return line && line->find("80") != std::string::npos && line->find("25") != std::string::npos;
 }
 
-TEST(ProbeResize, TooSmallShowsANoticeAndTheScreenComesBackCellForCell) {
-  if (KitProbePath().empty()) GTEST_SKIP() << "kit_probe is not built";
+class ProbeResize : public ProbeTest {};
+
+TEST_F(ProbeResize, TooSmallShowsANoticeAndTheScreenComesBackCellForCell) {
   struct Case {
     int rows;
     int cols;
   };
   const Case cases[] = {{20, 60}, {25, 79}, {24, 80}};
   PtyTerminal term(30, 100);
-  ASSERT_TRUE(StartProbe(term, Probe()));
+  ASSERT_TRUE(StartProbe(term, ProbeLaunch()));
   // The cursor shown, at the window's writing position, so it must come back too.
   ASSERT_TRUE(PressKey(term, "c", "2E63"));
   ASSERT_TRUE(term.WaitFor("the cursor shown", [&] { return term.Cursor() == CursorState{24, 54, true}; }));
@@ -56,10 +45,9 @@ TEST(ProbeResize, TooSmallShowsANoticeAndTheScreenComesBackCellForCell) {
   EXPECT_TRUE(term.Running());
 }
 
-TEST(ProbeResize, KeysStillCountAfterAResize) {
-  if (KitProbePath().empty()) GTEST_SKIP() << "kit_probe is not built";
+TEST_F(ProbeResize, KeysStillCountAfterAResize) {
   PtyTerminal term(30, 100);
-  ASSERT_TRUE(StartProbe(term, Probe()));
+  ASSERT_TRUE(StartProbe(term, ProbeLaunch()));
   ASSERT_TRUE(PressKey(term, "a", "1E61"));
   term.Resize(20, 60);
   ASSERT_TRUE(term.WaitFor("the size notice", [&] { return ShowsSizeNotice(term); }));
@@ -70,10 +58,9 @@ TEST(ProbeResize, KeysStillCountAfterAResize) {
   EXPECT_EQ(probe.KeyCount(), 2);
 }
 
-TEST(ProbeResize, LargerTerminalCentresTheScreenAnew) {
-  if (KitProbePath().empty()) GTEST_SKIP() << "kit_probe is not built";
+TEST_F(ProbeResize, LargerTerminalCentresTheScreenAnew) {
   PtyTerminal term(25, 80);
-  ASSERT_TRUE(StartProbe(term, Probe()));
+  ASSERT_TRUE(StartProbe(term, ProbeLaunch()));
   ASSERT_TRUE(Settle(term));
   term.Resize(40, 120);
   // Origin (7, 20): the count row at terminal row 25, the window's corner at (26, 60).

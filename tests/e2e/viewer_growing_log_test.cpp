@@ -120,7 +120,7 @@ class BoardWriter {
 // Every viewport row holds a record's text up to its last column: the
 // screen has been drawn to the end after loading.
 bool EveryRowDrawn(const PtyTerminal& term) {
-  if (!FrameDrawn(term) || term.FindRow("L o a d i n g") >= 0) return false;
+  if (!FrameDrawn(term) || term.FindRow(windows::kLoadingText.text) >= 0) return false;
   for (int r = 0; r < kViewRows; ++r) {
     if (term.Cell(kViewTop + r, kViewLeft + 1).text == " " || term.Cell(kViewTop + r, kViewLeft + 62).text == " ") {
       return false;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/cp437_glyphs.hpp"
 #include "support/pty_terminal.hpp"
 #include "support/temp_log.hpp"
 #include "support/viewer_logs.hpp"
@@ -105,19 +106,10 @@ TEST_F(ViewerHelpAbout, HelpShowsTheKeys) {
              ShadowDrawn(term);
     }));
     ExpectFrame(term, 0x2E, 0x2F);
-    ExpectRow(term, 6, 31, "-=-  H E L P  -=-", 0x2F, 0x2F);
-    ExpectRow(term, 7, 12, " Your arrow up (\u2191) and arrow down (\u2193) keys will scroll", 0x20, 0x2F);
-    ExpectRow(term, 8, 12, " through the log a line at a time, PgUp and PgDn will", 0x20, 0x2F);
-    ExpectRow(term, 9, 12, " page through the log, HOME and END keys will take you", 0x20, 0x2F);
-    ExpectRow(term, 10, 12, " to the beginning or end of the buffer.", 0x20, 0x2F);
-    ExpectRow(term, 11, 12, "", 0x2F, 0x2F);
-    ExpectRow(term, 12, 17, "Alt-F or Alt-S = find / search for a keyword.", 0x20, 0x2F);
-    ExpectRow(term, 13, 18, "Ctl-L or F3 repeats the last find / search.", 0x20, 0x2F);
-    ExpectRow(term, 14, 14, "Alt-A will show you information about the program.", 0x20, 0x2F);
-    ExpectRow(term, 15, 12, "", 0x2F, 0x2F);
-    ExpectRow(term, 16, 21, "Alt-X or ESC exits from the program.", 0x20, 0x2F);
-    ExpectRow(term, 17, 12, "", 0x2F, 0x2F);
-    ExpectRow(term, 18, 24, std::string(kHelpPrompt), 0x2F, 0x2F);
+    // Every text row as the table has it (its arrows are shown as ↑ and ↓),
+    // and the blank rows between them.
+    for (const windows::TextRow& r : windows::kHelpRows) ExpectRow(term, r.row, r.col, Cp437Text(r.text), r.attr, 0x2F);
+    for (int row : {11, 15, 17}) ExpectRow(term, row, 12, "", 0x2F, 0x2F);
     ExpectShadow(term, before);
     EXPECT_FALSE(term.Cursor().visible);
     term.SendKeys(" ");

@@ -141,7 +141,7 @@ TEST_F(ViewerKeyInput, AltKeysWorkInAStockXtermAndItsOwnSettingComesBack) {
     EXPECT_TRUE(term.MetaSendsEscape());
 
     term.SendKeys(term.AltKey('f'));
-    ASSERT_TRUE(term.WaitFor("the search window", [&] { return term.FindRow(" KeyWord Search ") >= 0; }));
+    ASSERT_TRUE(term.WaitFor("the search window", [&] { return term.FindRow(windows::kSearchTitle.text) >= 0; }));
     term.SendKeys("record 000050\r");
     ASSERT_TRUE(WaitForView(term, ViewOf(lines_, 59), "line 50 found on the middle row"));
     term.SendKeys(term.AltKey('h'));

@@ -44,8 +44,8 @@ TEST_F(ViewerMainScreen, FrameTitleCreditHintAndShadowInTheirColours) {
   TempLog log(NumberedRecords(0, 40));
   PtyTerminal term(25, 80);
   ASSERT_TRUE(StartViewer(term, ViewerLaunch({log.Path()}), ViewOf(NumberedLines(0, 40), 39)));
-  const std::string title = " -=- Korvane v1.2 PCBoard 14.5A Caller Log Viewer -=- ";
-  const std::string hint = " Alt-H or F1 = HELP ";
+  const std::string title(windows::kTitle.text);
+  const std::string hint(windows::kHint.text);
   EXPECT_EQ(term.Text(0, 12, 65), title);
   EXPECT_EQ(term.Text(22, 30, 49), hint);
 

@@ -160,7 +160,7 @@ TEST_F(ViewerOddFiles, RandomBytesNeitherHangNorBreakTheFrame) {
     term.Start(ViewerLaunch({log.Path()}));
     // Drawn once the Loading window is gone and the last corner is there.
     ASSERT_TRUE(term.WaitFor("the viewer's first view", [&] {
-      return FrameDrawn(term) && term.Text(12, 33, 45) != "L o a d i n g" && term.Cell(11, 26).text != "\u2552";
+      return FrameDrawn(term) && term.Text(12, 33, 45) != windows::kLoadingText.text && term.Cell(11, 26).text != "\u2552";
     }));
     // Move through the whole log and back: each row stays a row of its own.
     for (const char* keys : {"\x1b[6~", "\x1b[F", "\x1b[5~", "\x1b[H"}) {

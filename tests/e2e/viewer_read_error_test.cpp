@@ -21,7 +21,7 @@ using testing_support::TempLog;
 
 using ViewerReadError = ViewerTest;
 
-constexpr std::string_view kReadError = "Read error while loading buffer!!";
+constexpr std::string_view kReadError = windows::kReadErrorText.text;
 
 // The viewer on path, every read of it failing from byte failAt on.
 Launch WithBadSpot(const std::string& path, long long failAt) {
@@ -60,7 +60,7 @@ TEST_F(ViewerReadError, AFailedReadIsReportedAndEndsWithCode4) {
     ASSERT_TRUE(term.WaitFor("the read error's window", [&] { return term.FindRow(kReadError) == 11; }));
     EXPECT_EQ(term.Text(11, 20, 59), "│  Read error while loading buffer!!   │") << term.Picture();
     EXPECT_EQ(term.Text(13, 20, 59), "│        Press any key to exit         │");
-    EXPECT_EQ(term.FindRow("L o a d i n g"), -1);
+    EXPECT_EQ(term.FindRow(windows::kLoadingText.text), -1);
     EXPECT_EQ(term.FindRow("Record "), -1) << "no record is shown: " << term.Picture();
     term.SendKeys("q");
     ExitStatus status;

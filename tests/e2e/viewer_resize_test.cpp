@@ -3,6 +3,7 @@
 // the same state, whether the main view, the search field or Help was up.
 #include <csignal>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,16 +24,9 @@ using ViewerResize = ViewerTest;
 
 // One line of text that names the size needed, and nothing of the viewer.
 bool ShowsSizeNotice(const PtyTerminal& term) {
-  int lines = 0;
-  bool named = false;
-  for (int row = 0; row < term.Rows(); ++row) {
-    std::string text = term.Text(row);
-    if (text.find_first_not_of(' ') == std::string::npos) continue;
-    ++lines;
-    named = text.find("80") != std::string::npos && text.find("25") != std::string::npos &&
-            text.find("Record") == std::string::npos && text.find("\u2550") == std::string::npos;
-  }
-  return lines == 1 && named;
+  const std::optional<std::string> line = OnlyLine(term);
+  return line && line->find("80") != std::string::npos && line->find("25") != std::string::npos &&
+         line->find("Record") == std::string::npos && line->find("\u2550") == std::string::npos;
 }
 
 TEST_F(ViewerResize, TooSmallShowsTheNoticeAndTheSameScreenComesBack) {

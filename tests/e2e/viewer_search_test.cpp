@@ -77,7 +77,7 @@ testing::AssertionResult WaitForFound(PtyTerminal& term, const std::vector<std::
 // The search window, fully drawn, with the cursor in its field.
 bool SearchWindowOpen(const PtyTerminal& term) {
   return term.Text(12, 28, 49) == "[" + std::string(20, ' ') + "]" && term.Cursor() == CursorState{12, 29, true} &&
-         term.Text(8, 32, 47) == " KeyWord Search ";
+         term.Text(8, 32, 47) == windows::kSearchTitle.text;
 }
 
 testing::AssertionResult OpenSearch(PtyTerminal& term, std::string_view keys) {
@@ -106,7 +106,8 @@ TEST_F(ViewerSearch, SearchWindowAsksForTheTextWithTheCursorInTheField) {
     ASSERT_TRUE(OpenSearch(term, c.keys));
     EXPECT_TRUE(ShowsText(term, 8, 17, "\u250C\u2500", 0x4E));
     EXPECT_TRUE(ShowsText(term, 8, 31, "\u2500", 0x4E));
-    EXPECT_TRUE(ShowsText(term, 8, 32, " KeyWord Search ", 0x4F));
+    for (const windows::TextRow& r : {windows::kSearchTitle, windows::kSearchPrompt, windows::kSearchField})
+      EXPECT_TRUE(ShowsText(term, r.row, r.col, r.text, r.attr)) << r.text;
     EXPECT_TRUE(ShowsText(term, 8, 48, "\u2500", 0x4E));
     EXPECT_TRUE(ShowsText(term, 8, 62, "\u2510", 0x4E));
     EXPECT_TRUE(ShowsText(term, 12, 17, "\u2502", 0x4E));

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/kit_refusals.hpp"
 #include "support/pty_terminal.hpp"
 #include "support/stalled_terminal.hpp"
 #include "support/temp_log.hpp"
@@ -343,7 +344,7 @@ std::vector<LoadingCell> LoadingWindowCells() {
     put(11, col, "\u2550", 0x5E);
     put(13, col, "\u2550", 0x5E);
   }
-  const std::string loading = "L o a d i n g";
+  const std::string loading(windows::kLoadingText.text);
   for (int col = 27; col <= 52; ++col) {
     bool text = col >= 33 && col <= 45;
     put(12, col, text ? loading.substr(static_cast<std::size_t>(col - 33), 1) : " ", text ? 0xDF : 0x5F);
@@ -372,7 +373,7 @@ TEST_F(ViewerStartUp, LoadingWindowIsShownWhileTheLogLoads) {
   std::string closest;
   std::size_t fewest = cells.size() + 1;
   term.Watch(1, [&] {
-    if (seen || term.Text(12, 33, 45) != "L o a d i n g") return;
+    if (seen || term.Text(12, 33, 45) != windows::kLoadingText.text) return;
     std::string wrong;
     std::size_t count = 0;
     for (const LoadingCell& cell : cells) {
@@ -589,7 +590,7 @@ TEST_F(ViewerStartUp, TheCursorGoesBackWhereItStoodAtStart) {
     launch.term = c.term;
     term.Start(launch);
     ASSERT_TRUE(term.WaitFor("the newest line on the first row", [&] {
-      return ViewRow(term, 0) == RowOf(NumberedText(99)) && term.FindRow("L o a d i n g") < 0;
+      return ViewRow(term, 0) == RowOf(NumberedText(99)) && term.FindRow(windows::kLoadingText.text) < 0;
     }));
     term.SendKeys("\x1b[B\x1b[6~");
     ASSERT_TRUE(term.WaitFor("a line and a page older", [&] { return ViewRow(term, 0) == RowOf(NumberedText(80)); }));
@@ -717,8 +718,8 @@ TEST_F(ViewerStartUp, KeysLeftUnreadAtASignalsEndingAreNotTheShells) {
 
 TEST_F(ViewerStartUp, TerminalsTheKitCannotUseAreRefused) {
   TempLog log(NumberedRecords(0, 100));
-  const std::string tooSmall = "\nScreen must be at least 80 columns by 25 rows -- exiting!\a\n";
-  const std::string noTerminal = "\nNo usable terminal -- exiting!\a\n";
+  const std::string tooSmall(kTooSmallRefusal);
+  const std::string noTerminal(kNoTerminalRefusal);
   struct Case {
     std::string name;
     int rows;
@@ -775,7 +776,7 @@ TEST_F(ViewerStartUp, OutOfFileDescriptorsTheRefusalSaysSo) {
     const std::string modes = term.Modes();
     ASSERT_TRUE(RunToEnd(term, ThroughShell("ulimit -n " + std::to_string(limit), ViewerLaunch({log.Path()})),
                          ExitStatus::Exited(255)));
-    EXPECT_EQ(Escaped(term.Stderr()), Escaped("\nNo usable terminal -- exiting!\a\nToo many open files.\n"));
+    EXPECT_EQ(Escaped(term.Stderr()), Escaped(std::string(kNoTerminalRefusal) + "Too many open files.\n"));
     EXPECT_FALSE(term.AltScreenUsed());
     EXPECT_EQ(term.Modes(), modes);
   }
@@ -792,8 +793,8 @@ TEST_F(ViewerStartUp, TerminalWithoutAlternateScreenIsDrawnOverAndKeepsTheLastSc
   term.Start(launch);
   // No colours on a vt100: the rows are awaited by their text alone.
   auto rowsShown = [&](int top) {
-    if (term.Text(0, 12, 65) != " -=- Korvane v1.2 PCBoard 14.5A Caller Log Viewer -=- ") return false;
-    if (term.FindRow("L o a d i n g") >= 0) return false;
+    if (term.Text(0, 12, 65) != windows::kTitle.text) return false;
+    if (term.FindRow(windows::kLoadingText.text) >= 0) return false;
     const std::vector<std::string> rows = ViewOf(lines, top);
     for (int r = 0; r < kViewRows; ++r) {
       if (ViewRow(term, r) != rows[static_cast<std::size_t>(r)]) return false;
@@ -849,7 +850,7 @@ TEST_F(ViewerStartUp, WithoutAnAlternateScreenTheMessageIsWrittenWhereTheCursorS
     launch.output = Output::kTerminal;
     term.Start(launch);
     ASSERT_TRUE(term.WaitFor("the viewer's newest line", [&] {
-      return ViewRow(term, 0) == RowOf(NumberedText(99)) && term.FindRow("L o a d i n g") < 0;
+      return ViewRow(term, 0) == RowOf(NumberedText(99)) && term.FindRow(windows::kLoadingText.text) < 0;
     }));
     term.Watch(1, {});
     EXPECT_TRUE(atCursor) << "the message never stood at (10, 5)";

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/kit_refusals.hpp"
 #include "support/pty_terminal.hpp"
 #include "support/temp_log.hpp"
 #include "support/viewer_logs.hpp"
@@ -105,8 +106,7 @@ TEST_F(ViewerTerminalSize, NoSizeReportedAndNoneInTheEnvironmentTakesTheDescript
   ASSERT_TRUE(term.WaitExit(status));
   EXPECT_EQ(status, ExitStatus::Exited(255));
   // xterm-256color's description says 80 x 24.
-  EXPECT_EQ(Escaped(term.Stderr()), Escaped("\nScreen must be at least 80 columns by 25 rows -- exiting!\a\n"
-                                            "This terminal is 80 columns by 24 rows.\n"));
+  EXPECT_EQ(Escaped(term.Stderr()), Escaped(std::string(kTooSmallRefusal) + "This terminal is 80 columns by 24 rows.\n"));
 }
 
 }  // namespace

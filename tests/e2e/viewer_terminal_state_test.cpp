@@ -105,7 +105,7 @@ TEST_F(ViewerTerminalState, FramesCursorAndShapeOnEveryTerminalAndLocale) {
           if (locale == latin1Name) latin1->Apply(launch);
           term.Start(launch);
           ASSERT_TRUE(term.WaitFor("the newest line on the first row", [&] {
-            return ViewRow(term, 0) == RowOf(lines[99]) && term.FindRow("L o a d i n g") < 0;
+            return ViewRow(term, 0) == RowOf(lines[99]) && term.FindRow(windows::kLoadingText.text) < 0;
           }));
           EXPECT_TRUE(FramesAreLineDrawing(term));
           // A line and back, so that scroll regions and shifts have been used.

@@ -19,7 +19,7 @@ using testing_support::DrawFrame;
 using testing_support::kDoubleFrame;
 using testing_support::kDoubleTopFrame;
 using testing_support::kSingleFrame;
-using testing_support::Shade;
+using testing_support::DrawWindow;
 using windows::kInfoWindow;
 using windows::kLogWindow;
 using windows::kMainWindow;
@@ -38,36 +38,34 @@ void Put(kit::Screen& screen, int row, int col, std::string_view text, kit::Attr
   testing_support::PutText(screen, row, col, text, attr);
 }
 
+void Put(kit::Screen& screen, const windows::TextRow& text) { Put(screen, text.row, text.col, text.text, text.attr); }
+
 void DrawMainScreen(kit::Screen& screen, const kit::Screen& creditFrom) {
   DrawFrame(screen, kMainWindow, kDoubleFrame, 0x1F, 0x1F);
-  Put(screen, 0, 12, " -=- Korvane v1.2 PCBoard 14.5A Caller Log Viewer -=- ", 0x1E);
+  Put(screen, windows::kTitle);
   for (int col = kCreditFirst; col <= kCreditLast; ++col)
     screen.At(kCreditRow, col) = kit::Cell{creditFrom.At(kCreditRow, col).ch, 0x1F};
-  DrawFrame(screen, kLogWindow, kDoubleTopFrame, 0x70, 0x07);
-  Shade(screen, kLogWindow);
-  Put(screen, 22, 30, " Alt-H or F1 = HELP ", 0x4E);
+  DrawWindow(screen, kLogWindow, kDoubleTopFrame, 0x70, 0x07);
+  Put(screen, windows::kHint);
 }
 
 void DrawSearchWindow(kit::Screen& screen, const ViewportModel& model) {
-  DrawFrame(screen, kSearchWindow, kSingleFrame, 0x4E, 0x4F);
-  Put(screen, 8, 32, " KeyWord Search ", 0x4F);
-  Shade(screen, kSearchWindow);
-  Put(screen, 10, 20, "Please enter the string to search for:", 0x4F);
-  Put(screen, kFieldRow, 28, "[                    ]", 0x0B);
+  DrawWindow(screen, kSearchWindow, kSingleFrame, 0x4E, 0x4F);
+  Put(screen, windows::kSearchTitle);
+  Put(screen, windows::kSearchPrompt);
+  Put(screen, windows::kSearchField);
   // A cell that has held a character is blanked in the echo's attribute.
   for (int i = 0; i < model.FieldCellsUsed(); ++i) screen.At(kFieldRow, kFieldFirst + i) = kit::Cell{' ', 0x0F};
   Put(screen, kFieldRow, kFieldFirst, model.FieldText(), 0x0F);
 }
 
 void DrawNotFound(kit::Screen& screen) {
-  DrawFrame(screen, kNotFoundBox, kDoubleTopFrame, 0x2E, 0x2F);
-  Shade(screen, kNotFoundBox);
-  Put(screen, 12, 32, "   Not Found!", 0xAF);
+  DrawWindow(screen, kNotFoundBox, kDoubleTopFrame, 0x2E, 0x2F);
+  Put(screen, windows::kNotFoundText);
 }
 
 void DrawInfoFrame(Prediction& p, kit::Attr border, kit::Attr interior) {
-  DrawFrame(p.screen, kInfoWindow, kSingleFrame, border, interior);
-  Shade(p.screen, kInfoWindow);
+  DrawWindow(p.screen, kInfoWindow, kSingleFrame, border, interior);
   p.interiorOpen = true;
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "model/random_log.hpp"
+#include "support/hex.hpp"
 
 namespace model {
 
@@ -89,12 +90,8 @@ std::string KeyName(kit::KeyCode key) {
   for (const Named& n : kNames)
     if (n.key == key) return std::string(n.name);
   const std::uint8_t ch = kit::KeyChar(key);
-  char buf[16];
-  if (ch > 0x20 && ch <= 0x7E && CharKey(static_cast<char>(ch)) == key)
-    std::snprintf(buf, sizeof buf, "'%c'", ch);
-  else
-    std::snprintf(buf, sizeof buf, "0x%04X", key);
-  return buf;
+  if (ch > 0x20 && ch <= 0x7E && CharKey(static_cast<char>(ch)) == key) return "'" + std::string(1, static_cast<char>(ch)) + "'";
+  return "0x" + testing_support::Hex(key, 4);
 }
 
 kit::KeyCode KeyPlanner::Next(const ViewportModel& model) {

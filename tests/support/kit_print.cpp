@@ -3,15 +3,15 @@
 
 #include <cstdio>
 
+#include "support/hex.hpp"
 #include "support/screen_picture.hpp"
 #include "codes/cp437.hpp"
 
 namespace kit {
 
 void PrintTo(const Cell& cell, std::ostream* os) {
-  char hex[8];
-  std::snprintf(hex, sizeof hex, "%02X/%02X", cell.ch, cell.attr);
-  *os << '\'' << testing_support::Utf8(codes::Cp437ToUnicode(cell.ch)) << "' (" << hex << ')';
+  *os << '\'' << testing_support::Utf8(codes::Cp437ToUnicode(cell.ch)) << "' (" << testing_support::Hex(cell.ch) << '/'
+      << testing_support::Hex(cell.attr) << ')';
 }
 
 void PrintTo(const Pos& pos, std::ostream* os) { *os << '(' << pos.row << ", " << pos.col << ')'; }

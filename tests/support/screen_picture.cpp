@@ -4,10 +4,17 @@
 
 #include "codes/cp437.hpp"
 #include "kit/utf8.hpp"
+#include "support/hex.hpp"
 
 namespace testing_support {
 
 std::string Utf8(char32_t codePoint) { return kit::Utf8(codePoint); }
+
+std::string Cp437Text(std::string_view bytes) {
+  std::string text;
+  for (char c : bytes) text += Utf8(codes::Cp437ToUnicode(static_cast<std::uint8_t>(c)));
+  return text;
+}
 
 std::string RowText(const kit::Screen& screen, int row, int firstCol, int lastCol) {
   std::string out;
@@ -17,11 +24,9 @@ std::string RowText(const kit::Screen& screen, int row, int firstCol, int lastCo
 
 std::string AttrRow(const kit::Screen& screen, int row, int firstCol, int lastCol) {
   std::string out;
-  char hex[4];
   for (int col = firstCol; col <= lastCol; ++col) {
-    std::snprintf(hex, sizeof hex, "%02X", screen.At(row, col).attr);
     if (!out.empty()) out += ' ';
-    out += hex;
+    out += Hex(screen.At(row, col).attr);
   }
   return out;
 }
@@ -68,6 +73,12 @@ void Shade(kit::Screen& screen, const kit::Rect& r) {
     shade(row, r.right + 2);
   }
   for (int col = r.left + 2; col <= r.right + 2; ++col) shade(r.bottom + 1, col);
+}
+
+void DrawWindow(kit::Screen& screen, const kit::Rect& rect, const FrameChars& frame, kit::Attr border,
+                kit::Attr interior) {
+  DrawFrame(screen, rect, frame, border, interior);
+  Shade(screen, rect);
 }
 
 void FillPattern(kit::Screen& screen) {

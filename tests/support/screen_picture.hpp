@@ -14,6 +14,8 @@
 namespace testing_support {
 
 std::string Utf8(char32_t codePoint);
+// Bytes as UTF-8 through the code-page-437 table, as RowText shows cells.
+std::string Cp437Text(std::string_view bytes);
 
 // Cells firstCol..lastCol of a row as UTF-8 text.
 std::string RowText(const kit::Screen& screen, int row, int firstCol = 0, int lastCol = kit::kScreenCols - 1);
@@ -37,6 +39,9 @@ void DrawFrame(kit::Screen& screen, const kit::Rect& rect, const FrameChars& fra
 // the row below it (columns left+2 to right+2) keep their characters in 08
 // (88 where they blinked), cut at the screen's edge.
 void Shade(kit::Screen& screen, const kit::Rect& rect);
+// A window as the kit opens one with a shadow: DrawFrame, then Shade.
+void DrawWindow(kit::Screen& screen, const kit::Rect& rect, const FrameChars& frame, kit::Attr border,
+                kit::Attr interior);
 // Fills every cell with a distinct, known pattern (characters and attributes),
 // so that a restore can be checked byte for byte.
 void FillPattern(kit::Screen& screen);

@@ -5,8 +5,11 @@
 #include <cstring>
 #include <iterator>
 
+#include "log/classify_line.hpp"
+#include "support/background.hpp"
+#include "support/hex.hpp"
 #include "support/screen_picture.hpp"
-#include "codes/cp437.hpp"
+#include "support/viewer_windows.hpp"
 #include "view/main_screen.hpp"
 
 namespace testing_support {
@@ -30,19 +33,6 @@ constexpr Tag kTags[] = {
 
 const Tag& TagOf(int index) { return kTags[static_cast<std::size_t>(index) % std::size(kTags)]; }
 
-// Bytes as UTF-8 through the code-page-437 table, as RowText shows cells.
-std::string Cp437Text(std::string_view bytes) {
-  std::string text;
-  for (char c : bytes) text += Utf8(codes::Cp437ToUnicode(static_cast<std::uint8_t>(c)));
-  return text;
-}
-
-std::string Hex(unsigned value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%02X", value);
-  return text;
-}
-
 }  // namespace
 
 std::string TaggedLine(int index) { return IndexedLine(index) + TagOf(index).word; }
@@ -57,8 +47,8 @@ std::vector<std::string> TaggedLines(int count) {
 
 std::string ViewportDiff(const kit::Screen& screen, const korvane::LineBuffer& lines, int top,
                          const std::function<int(int)>& colourOf) {
-  constexpr int kTop = 3;
-  constexpr int kLeft = 8;
+  constexpr int kTop = windows::kViewTop;
+  constexpr int kLeft = windows::kViewLeft;
   std::string diff;
   for (int r = 0; r < korvane::kViewportRows; ++r) {
     const int index = top - r;
@@ -83,7 +73,7 @@ std::string ViewportDiff(const kit::Screen& screen, const korvane::LineBuffer& l
     }
     const std::string what = shown ? "line " + std::to_string(index) : "no line";
     if (actual != expected) {
-      diff += "row " + std::to_string(r) + " (" + what + "): [" + RowText(screen, kTop + r, kLeft, kLeft + 63) +
+      diff += "row " + std::to_string(r) + " (" + what + "): [" + RowText(screen, kTop + r, kLeft, windows::kViewport.right) +
               "]\n   want [" + Cp437Text(expected) + "]\n";
     } else if (!badAttr.empty()) {
       diff += "row " + std::to_string(r) + " (" + what + "): " + badAttr + "\n";
@@ -108,6 +98,27 @@ void ViewerHarness::Start() {
   korvane::DrawMainScreen(kit);
   kit.ClearInterior(0x0F);
   viewport.InitialFill();
+}
+
+void ViewerHarness::OpenLogWindowOverPattern() {
+  LayPattern(kit);
+  kit.OpenWindow(windows::kLogWindow, kit::BorderStyle::kDoubleTopSingleSide, 0x70, 0x07);
+  kit.AddShadow();
+  kit.SetCursorVisible(false);
+}
+
+void ViewerHarness::PaintViewport(kit::Screen& screen, int top, int highlight) const {
+  for (int r = 0; r < windows::kViewRows; ++r) {
+    const int index = top - r;
+    const bool loaded = lines_->HasLine(index);
+    const std::string text = loaded ? std::string(lines_->Text(index)) : std::string();
+    const kit::Attr attr = index == highlight ? kit::Attr{0x2F}
+                           : loaded           ? static_cast<kit::Attr>(korvane::ClassifyLine(text))
+                                              : kit::Attr{0x07};
+    std::string row = loaded ? " " + text : "";
+    row.resize(windows::kViewCols, ' ');
+    PutText(screen, windows::kViewTop + r, windows::kViewLeft, row, attr);
+  }
 }
 
 }  // namespace testing_support

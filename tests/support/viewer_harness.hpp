@@ -55,11 +55,22 @@ class ViewerHarness {
   korvane::Search search{kit, *lines_, viewport};
 
   const korvane::LineBuffer& Lines() const { return *lines_; }
-  const kit::Screen& Screen() const { return kit.GetScreen(); }
+  // The screen the kit holds now.
+  const kit::Screen& Shown() const { return kit.GetScreen(); }
 
   // The screen as the viewer shows it after start-up: DrawMainScreen, the
   // viewport cleared to 0x0F as the loader leaves it, then InitialFill.
   void Start();
+
+  // The log window and its shadow over FillPattern's cells, the cursor
+  // hidden, as the key loop has them: with no frame of the main screen
+  // around it, every cell a pop-up covers and puts back is a known one.
+  void OpenLogWindowOverPattern();
+
+  // Paints the viewport into screen as it must look with line top on its
+  // first row: every row whole in its line's colour (the classifier's),
+  // line highlight (or -1) as the green found bar, rows with no line blank.
+  void PaintViewport(kit::Screen& screen, int top, int highlight) const;
 };
 
 }  // namespace testing_support

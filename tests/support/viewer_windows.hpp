@@ -24,6 +24,11 @@ inline constexpr int kViewCols = kViewport.right - kViewport.left + 1;
 inline constexpr kit::Rect kInfoWindow{5, 11, 19, 68};
 inline constexpr kit::Rect kSearchWindow{8, 17, 16, 62};
 inline constexpr kit::Rect kNotFoundBox{11, 31, 13, 48};
+// Shown while the log loads: one interior row, screen row 12, columns 27 to 52.
+inline constexpr kit::Rect kLoadingWindow{11, 26, 13, 53};
+// In its place when positioning or reading the log fails, centred in the
+// viewport with its shadow still inside it.
+inline constexpr kit::Rect kLoadFailureWindow{10, 20, 14, 59};
 
 // One line of a window's text: where it starts and its attribute.
 struct TextRow {
@@ -32,6 +37,28 @@ struct TextRow {
   std::string_view text;
   kit::Attr attr;
 };
+
+// The main screen's title in its top border and the hint in the log
+// window's bottom border.
+inline constexpr TextRow kTitle{0, 12, " -=- Korvane v1.2 PCBoard 14.5A Caller Log Viewer -=- ", 0x1E};
+inline constexpr TextRow kHint{22, 30, " Alt-H or F1 = HELP ", 0x4E};
+
+// The search window's title in its top border, its prompt, and the empty
+// field in its brackets (the field's 20 cells from column 29).
+inline constexpr TextRow kSearchTitle{8, 32, " KeyWord Search ", 0x4F};
+inline constexpr TextRow kSearchPrompt{10, 20, "Please enter the string to search for:", 0x4F};
+inline constexpr TextRow kSearchField{12, 28, "[                    ]", 0x0B};
+// The "Not Found!" box's one row, blinking, three blanks before the words.
+inline constexpr TextRow kNotFoundText{12, 32, "   Not Found!", 0xAF};
+
+// The Loading window's words, centred and blinking; the rest of its row is
+// blank in 5F, its border 5E.
+inline constexpr TextRow kLoadingText{12, 33, "L o a d i n g", 0xDF};
+// The load-failure window's message on its first interior row (centred, in
+// 5F) and its prompt on the last (in the border's 5E).
+inline constexpr TextRow kSeekErrorText{11, 23, "Seek error while loading buffer!!", 0x5F};
+inline constexpr TextRow kReadErrorText{11, 23, "Read error while loading buffer!!", 0x5F};
+inline constexpr TextRow kLoadFailurePrompt{13, 29, "Press any key to exit", 0x5E};
 
 inline constexpr std::array<TextRow, 10> kHelpRows{{
     {6, 31, "-=-  H E L P  -=-", 0x2F},

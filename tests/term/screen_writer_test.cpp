@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "kit/kit.hpp"
+#include "pty/child_process.hpp"
 #include "support/scripted_device.hpp"
 #include "term/terminfo.hpp"
 
@@ -27,19 +28,7 @@ bool Describe(const char* type) {
 }
 
 // Control bytes shown in hex, for failure messages.
-std::string Shown(std::string_view bytes) {
-  std::string out;
-  for (unsigned char b : bytes) {
-    if (b >= 0x20 && b < 0x7F) {
-      out += static_cast<char>(b);
-    } else {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02x", b);
-      out += hex;
-    }
-  }
-  return out;
-}
+std::string Shown(std::string_view bytes) { return ptyproc::Escaped(bytes, ptyproc::EscapeStyle::kHex); }
 
 // A framed screen like the viewer's, drawn by the kit: the main window, the
 // log window with its shadow, and a line of text on every viewport row;

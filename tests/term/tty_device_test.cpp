@@ -25,9 +25,13 @@
 
 #include "kit/screen.hpp"
 #include "pty/terminal.hpp"
+#include "support/hex.hpp"
+#include "support/kit_refusals.hpp"
+#include "support/pty_terminal.hpp"
 
 namespace {
 
+using testing_support::Hex;
 using Clock = std::chrono::steady_clock;
 constexpr auto kPatience = std::chrono::seconds(20);
 
@@ -38,6 +42,9 @@ struct PtyOptions {
   const char* locale = "C.UTF-8";
   bool controllingTerminal = true;
 };
+
+// Control bytes shown in hex, for failure messages.
+std::string Escaped(std::string_view bytes) { return ptyproc::Escaped(bytes, ptyproc::EscapeStyle::kHex); }
 
 // Child side: a line for the test on the report pipe (the child's stdout).
 void Report(std::string_view text) {
@@ -55,54 +62,42 @@ void Mark(std::string_view name) {
   close(fd);
 }
 
-std::string Hex(kit::KeyCode key) {
-  std::array<char, 8> text{};
-  std::snprintf(text.data(), text.size(), "%04X", static_cast<unsigned>(key));
-  return text.data();
-}
-
 // A child process that runs body with a new pseudo-terminal as its
 // controlling terminal (or with none), on the emulated terminal every
-// end-to-end test uses: its standard output and error are the report.
-class PtyChild {
+// end-to-end test uses, through its gtest layer: a child that does not
+// start, a key that cannot be sent or a wait that runs out fails the test.
+// The child's standard output and error are the report.
+class PtyChild : public e2e::PtyTerminal {
  public:
   PtyChild(const PtyOptions& options, const std::function<int()>& body)
-      : terminal_(options.rows, options.cols), found_(terminal_.Modes()) {
-    if (!terminal_.OpenError().empty()) {
-      ADD_FAILURE() << terminal_.OpenError();
-      return;
-    }
+      : PtyTerminal(options.rows, options.cols), found_(Modes()) {
+    if (!OpenError().empty()) return;  // a test failure already
     ptyterm::ChildFunction function;
     function.body = body;
     function.term = options.term;
     function.locale = options.locale;
     function.output = ptyterm::Output::kOnePipe;
     function.controllingTerminal = options.controllingTerminal;
-    std::string error;
-    if (!terminal_.Start(function, error)) ADD_FAILURE() << error;
+    Start(function);
   }
 
   // Every byte, in as few writes as the terminal takes (one, for up to a
-  // few kilobytes), reading the child's output meanwhile.
-  void Send(std::string_view bytes) {
-    int error = terminal_.SendKeys(bytes);
-    if (error != 0 && error != ETIMEDOUT) ADD_FAILURE() << "writing keys failed: " << std::strerror(error);
+  // few kilobytes), reading the child's output meanwhile. The kernel tells
+  // the terminal's foreground process of a Resize.
+  void Send(std::string_view bytes) { SendKeys(bytes); }
+  void Signal(int signal) { SendSignal(signal); }
+
+  testing::AssertionResult WaitForOutput(std::string_view text) {
+    return WaitFor("\"" + Escaped(text) + "\" sent to the terminal",
+                   [&] { return Output().find(text) != std::string::npos; });
   }
-
-  // The kernel tells the terminal's foreground process of the change.
-  void Resize(int rows, int cols) { terminal_.Resize(rows, cols); }
-
-  void Signal(int signal) { terminal_.SendSignal(signal); }
-
-  bool WaitForOutput(std::string_view text) {
-    return WaitFor([&] { return Output().find(text) != std::string::npos; });
-  }
-  bool WaitForReport(std::string_view line) {
+  testing::AssertionResult WaitForReport(std::string_view line) {
     std::string wanted = std::string(line) + "\n";
-    return WaitFor([&] { return Report().find(wanted) != std::string::npos; });
+    return WaitFor("the report line \"" + Escaped(line) + "\"",
+                   [&] { return Report().find(wanted) != std::string::npos; });
   }
-  bool WaitForReportLines(std::size_t lines) {
-    return WaitFor([&] {
+  testing::AssertionResult WaitForReportLines(std::size_t lines) {
+    return WaitFor(std::to_string(lines) + " report lines", [&] {
       const std::string report = Report();
       return static_cast<std::size_t>(std::count(report.begin(), report.end(), '\n')) >= lines;
     });
@@ -110,16 +105,16 @@ class PtyChild {
 
   // How the child ended, once it has (exit code -1: it did not end in time).
   ptyterm::ExitStatus WaitExit() {
-    if (!terminal_.WaitExit(kPatience)) {
+    ptyterm::ExitStatus status;
+    if (!PtyTerminal::WaitExit(status, kPatience)) {
       ADD_FAILURE() << "the child did not end; it reported:\n" << Report();
       return {};
     }
-    return *terminal_.Status();
+    return status;
   }
 
-  // The terminal's modes now, and as they were before the child started,
-  // in the form of `stty -g`.
-  std::string Modes() const { return terminal_.Modes(); }
+  // The terminal's modes as they were before the child started, in the
+  // form of `stty -g` (Modes() gives them now).
   const std::string& Found() const { return found_; }
 
   // The output between two marks the child made, or from the start.
@@ -139,20 +134,19 @@ class PtyChild {
   }
 
   // Every byte the child sent to the terminal.
-  const std::string& Output() const { return terminal_.Written(); }
+  const std::string& Output() const { return Written(); }
   // What the child wrote on standard output and error since the start or
   // the last ForgetReport.
-  std::string Report() const { return terminal_.Stdout().substr(reportFrom_); }
-  void ForgetReport() { reportFrom_ = terminal_.Stdout().size(); }
+  std::string Report() const { return Stdout().substr(reportFrom_); }
+  void ForgetReport() { reportFrom_ = Stdout().size(); }
 
-  // Reads the child's output until done holds; false after kPatience or
-  // once the child has ended without it.
-  bool WaitFor(const std::function<bool()>& done) {
-    return terminal_.WaitFor(done, kPatience) == ptyterm::Terminal::Wait::kHeld;
+  // Reads the child's output until done holds; a failure that names what
+  // after kPatience, or once the child has ended without it.
+  testing::AssertionResult WaitFor(std::string_view what, const std::function<bool()>& done) {
+    return PtyTerminal::WaitFor(what, done, kPatience);
   }
 
  private:
-  ptyterm::Terminal terminal_;
   std::string found_;
   std::size_t reportFrom_ = 0;
 };
@@ -164,20 +158,6 @@ int ExitCode(const ptyterm::ExitStatus& status) { return status.code; }
 constexpr std::string_view kMetaEscapeSaveAndSet = "\x1b[?1036s\x1b[?1036h";
 constexpr std::string_view kMetaEscapeBack = "\x1b[?1036r";
 
-// Control bytes shown in hex, for failure messages.
-std::string Escaped(std::string_view bytes) {
-  std::string out;
-  for (unsigned char b : bytes) {
-    if (b >= 0x20 && b < 0x7F) {
-      out += static_cast<char>(b);
-    } else {
-      std::array<char, 8> hex{};
-      std::snprintf(hex.data(), hex.size(), "\\x%02x", b);
-      out += hex.data();
-    }
-  }
-  return out;
-}
 
 // A screen like the viewer's: a frame, and a different line of text on each
 // of rows 3 to 21.
@@ -232,8 +212,8 @@ int OpenOrRefuse() {
 }
 
 TEST(TtyDevice, RefusesTerminalsItCannotUseWithTheKitsMessage) {
-  const std::string noTerminal = "\n" + std::string(term::kNoTerminalMessage) + "\a\n";
-  const std::string tooSmall = "\n" + std::string(term::kTooSmallMessage) + "\a\n";
+  const std::string noTerminal(e2e::kNoTerminalRefusal);
+  const std::string tooSmall(e2e::kTooSmallRefusal);
   struct Case {
     std::string_view name;
     PtyOptions options;
@@ -461,7 +441,7 @@ TEST(TtyDevice, KeysComeRawFromTheTerminalThroughTheDecoder) {
     Report("ready");
     for (;;) {
       kit::KeyCode key = opened.device->WaitKey();
-      Report(Hex(key));
+      Report(Hex(key, 4));
       if (key == 0x2E63) return 0;  // 'c' ends the run
     }
   });
@@ -470,7 +450,7 @@ TEST(TtyDevice, KeysComeRawFromTheTerminalThroughTheDecoder) {
     SCOPED_TRACE(c.name);
     child.ForgetReport();
     child.Send(c.bytes);
-    EXPECT_TRUE(child.WaitForReport(Hex(c.key))) << "reported: " << child.Report();
+    EXPECT_TRUE(child.WaitForReport(Hex(c.key, 4))) << "reported: " << child.Report();
   }
   child.Send("c");
   EXPECT_EQ(0, ExitCode(child.WaitExit()));
@@ -487,7 +467,7 @@ int ReportKeysBusily() {
   Report("ready");
   for (;;) {
     kit::KeyCode key = device.WaitKey();
-    Report(Hex(key));
+    Report(Hex(key, 4));
     if (key == 0x2E63) return 0;
     if (key == kit::keys::kAltH) device.Pause(200);
     if (key == kit::keys::kPgDn || key == kit::keys::kPgUp) device.Pause(5);
@@ -582,7 +562,7 @@ TEST(TtyDevice, AnEscIsAltWithALetterWithinTheDelayAndEscAfterIt) {
       child.Send("x");
       const Clock::time_point afterLetter = Clock::now();
       // Either way the letter is in the last key reported.
-      ASSERT_TRUE(child.WaitFor([&] {
+      ASSERT_TRUE(child.WaitFor("the letter's key reported", [&] {
         return child.Report().ends_with("2D00\n") || child.Report().ends_with("2D78\n");
       })) << child.Report();
       if (beforeLetter - afterEsc < c.atLeast || afterLetter - beforeEsc > c.atMost) continue;
@@ -694,11 +674,11 @@ TEST(TtyDevice, NoByteOfTheScreenReachesTheTerminalAsAControlCharacter) {
     for (unsigned char byte : drawn) {
       bool control = byte < 0x20 || byte == 0x7F;
       if (control && allowed.find(static_cast<char>(byte)) == std::string_view::npos) {
-        ADD_FAILURE() << "control byte " << Hex(byte) << " sent";
+        ADD_FAILURE() << "control byte " << Hex(byte, 4) << " sent";
         break;
       }
       if (!c.utf8 && byte >= 0x80) {
-        ADD_FAILURE() << "byte " << Hex(byte) << " sent in a locale that is not UTF-8";
+        ADD_FAILURE() << "byte " << Hex(byte, 4) << " sent in a locale that is not UTF-8";
         break;
       }
     }
@@ -721,20 +701,20 @@ TEST(TtyDevice, ATooSmallTerminalShowsANoticeKeepsThePresentsAndDeliversKeys) {
     device.Present(screen, kit::Cursor{});
     Report("ready");
     kit::KeyCode key = device.WaitKey();
-    Report(Hex(key));
+    Report(Hex(key, 4));
     // Presented while the terminal is too small: kept, shown once it fits.
     screen = ViewerLikeScreen(500);
     device.Present(screen, kit::Cursor{});
     Report("presented");
     key = device.WaitKey();
-    Report(Hex(key));
+    Report(Hex(key, 4));
     return 0;
   });
   ASSERT_TRUE(child.WaitForReport("ready"));
   child.Resize(20, 70);
   ASSERT_TRUE(child.WaitForOutput("Korvane needs a terminal of at least 80 x 25; this one is 70 x 20."));
   child.Send("k");
-  ASSERT_TRUE(child.WaitForReport(Hex(0x256B)));
+  ASSERT_TRUE(child.WaitForReport(Hex(0x256B, 4)));
   ASSERT_TRUE(child.WaitForReport("presented"));
   std::size_t smallFrom = child.Output().size();
   child.Resize(30, 100);
@@ -742,7 +722,7 @@ TEST(TtyDevice, ATooSmallTerminalShowsANoticeKeepsThePresentsAndDeliversKeys) {
   EXPECT_GE(child.Output().find("line 500 of the log"), smallFrom)
       << "a present was shown while the terminal was too small";
   child.Send("z");
-  EXPECT_TRUE(child.WaitForReport(Hex(0x2C7A)));
+  EXPECT_TRUE(child.WaitForReport(Hex(0x2C7A, 4)));
   EXPECT_EQ(0, ExitCode(child.WaitExit()));
 }
 

@@ -16,6 +16,7 @@
 #include "support/fake_device.hpp"
 #include "support/kit_print.hpp"
 #include "support/screen_picture.hpp"
+#include "support/viewer_harness.hpp"
 #include "support/viewer_windows.hpp"
 #include "view/help_about.hpp"
 #include "view/viewport.hpp"
@@ -25,11 +26,9 @@ namespace {
 using kit::Attr;
 using kit::Cell;
 using kit::KeyCode;
-using kit::Rect;
 using kit::Screen;
 namespace keys = kit::keys;
 using testing_support::FakeDevice;
-using testing_support::LayPattern;
 using testing_support::PutText;
 using testing_support::RowText;
 using testing_support::ScreenDiff;
@@ -37,31 +36,24 @@ using testing_support::ScreenDiff;
 using windows::kInfoWindow;
 using windows::kLogWindow;
 
-// The single-line frame and blank interior of rect, then its shadow.
-void DrawFramedWindow(Screen& s, const Rect& r, Attr border, Attr interior) {
-  testing_support::DrawFrame(s, r, testing_support::kSingleFrame, border, interior);
-  testing_support::Shade(s, r);
+// 40 lines of downloads, line 5 a log-off.
+std::vector<std::string> FortyLines() {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 40; ++i)
+    lines.push_back(i == 5 ? "ZORVA KELTIMUN Off Normally" : "(D) FILE" + std::to_string(i) + ".ZIP Completed");
+  return lines;
 }
 
-// A patterned screen with the log window and its shadow over it, and a
-// viewport of 40 lines whose line 5 is shown highlighted as a search hit.
-struct Bench {
-  Bench() {
-    LayPattern(kit);
-    kit.OpenWindow(kLogWindow, kit::BorderStyle::kDoubleTopSingleSide, 0x70, 0x07);
-    kit.AddShadow();
-    kit.SetCursorVisible(false);
-    lines->SetLineCount(40);
-    for (int i = 0; i < 40; ++i)
-      lines->Store(i, i == 5 ? "ZORVA KELTIMUN Off Normally" : "(D) FILE" + std::to_string(i) + ".ZIP Completed");
+// The viewer's harness with the log window and its shadow over a patterned
+// screen, and a viewport of 40 lines whose line 5 is shown highlighted as a
+// search hit.
+struct Bench : testing_support::ViewerHarness {
+  Bench() : ViewerHarness(FortyLines()) {
+    OpenLogWindowOverPattern();
     viewport.ShowFoundLine(5);
     base = kit.GetScreen();
   }
 
-  FakeDevice device;
-  kit::Kit kit{device};
-  const std::unique_ptr<korvane::LineBuffer> lines = std::make_unique<korvane::LineBuffer>();
-  korvane::Viewport viewport{kit, *lines};
   Screen base;
 };
 
@@ -86,7 +78,7 @@ TEST(HelpAbout, EveryCellOfTheWindowAsItWaitsForItsKey) {
     w.show(b->kit);
 
     Screen expected = b->base;
-    DrawFramedWindow(expected, kInfoWindow, w.border, w.interior);
+    testing_support::DrawWindow(expected, kInfoWindow, testing_support::kSingleFrame, w.border, w.interior);
     for (const windows::TextRow& r : w.rows) PutText(expected, r.row, r.col, r.text, r.attr);
     const FakeDevice::Frame& waiting = b->device.LastFrame();
     EXPECT_EQ(ScreenDiff(expected, waiting.screen, 12), "");

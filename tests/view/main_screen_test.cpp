@@ -7,6 +7,7 @@
 #include "support/kit_print.hpp"
 #include "support/screen_picture.hpp"
 #include "support/viewer_harness.hpp"
+#include "support/viewer_windows.hpp"
 
 namespace {
 
@@ -38,7 +39,7 @@ kit::Screen ExpectedMainScreen() {
   Put(s, 0, 79, 0xBB, 0x1F);
   Put(s, 24, 0, 0xC8, 0x1F);
   Put(s, 24, 79, 0xBC, 0x1F);
-  PutText(s, 0, 12, " -=- Korvane v1.2 PCBoard 14.5A Caller Log Viewer -=- ", 0x1E);
+  PutText(s, windows::kTitle.row, windows::kTitle.col, windows::kTitle.text, windows::kTitle.attr);
   PutText(s, 24, 20, " Written by the Korvane developers ", 0x1F);
   // The log window: double horizontal, single vertical lines, black on grey.
   for (int c = 8; c <= 71; ++c) {
@@ -60,26 +61,26 @@ kit::Screen ExpectedMainScreen() {
     s.At(r, 74).attr = 0x08;
   }
   for (int c = 9; c <= 74; ++c) s.At(23, c).attr = 0x08;
-  PutText(s, 22, 30, " Alt-H or F1 = HELP ", 0x4E);
+  PutText(s, windows::kHint.row, windows::kHint.col, windows::kHint.text, windows::kHint.attr);
   return s;
 }
 
 TEST(DrawMainScreen, DrawsTheFrameTitleCreditLogWindowShadowAndHintCellForCell) {
   ViewerHarness h({});
   korvane::DrawMainScreen(h.kit);
-  EXPECT_EQ(ScreenDiff(ExpectedMainScreen(), h.Screen()), "");
+  EXPECT_EQ(ScreenDiff(ExpectedMainScreen(), h.Shown()), "");
 
   // The same in pictures, for a reader of a failure.
-  EXPECT_EQ(RowText(h.Screen(), 0, 0, 13), "╔═══════════ -");
-  EXPECT_EQ(RowText(h.Screen(), 22, 7, 31), "╘══════════════════════ A");
-  EXPECT_EQ(AttrRow(h.Screen(), 22, 71, 75), "70 70 08 08 1F");
-  EXPECT_EQ(AttrRow(h.Screen(), 23, 7, 10), "1F 1F 08 08");
+  EXPECT_EQ(RowText(h.Shown(), 0, 0, 13), "╔═══════════ -");
+  EXPECT_EQ(RowText(h.Shown(), 22, 7, 31), "╘══════════════════════ A");
+  EXPECT_EQ(AttrRow(h.Shown(), 22, 71, 75), "70 70 08 08 1F");
+  EXPECT_EQ(AttrRow(h.Shown(), 23, 7, 10), "1F 1F 08 08");
 }
 
 TEST(DrawMainScreen, TheCreditEndsBeforeTheBottomRightCorner) {
   ViewerHarness h({});
   korvane::DrawMainScreen(h.kit);
-  const kit::Screen& s = h.Screen();
+  const kit::Screen& s = h.Shown();
   EXPECT_EQ(s.At(24, 19), (Cell{0xCD, 0x1F}));
   EXPECT_NE(s.At(24, 21).ch, 0xCD);
   EXPECT_EQ(s.At(24, 78), (Cell{0xCD, 0x1F}));

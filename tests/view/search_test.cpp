@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "kit/kit.hpp"
-#include "log/classify_line.hpp"
 #include "log/line_buffer.hpp"
 #include "support/background.hpp"
 #include "support/fake_device.hpp"
 #include "support/kit_print.hpp"
 #include "support/screen_picture.hpp"
+#include "support/viewer_harness.hpp"
 #include "support/viewer_windows.hpp"
 #include "view/search.hpp"
 #include "view/viewport.hpp"
@@ -29,18 +29,15 @@ namespace {
 using kit::Attr;
 using kit::Cell;
 using kit::KeyCode;
-using kit::Rect;
 using kit::Screen;
 namespace keys = kit::keys;
 using testing_support::FakeDevice;
-using testing_support::LayPattern;
+using testing_support::DrawWindow;
 using testing_support::PutText;
 using testing_support::RowText;
 using testing_support::ScreenDiff;
 
 using windows::kLogWindow;
-using windows::kViewLeft;
-using windows::kViewTop;
 
 // Keys for a typed text: each character in the low byte, as the field judges them.
 std::vector<KeyCode> Typed(std::string_view text) {
@@ -72,95 +69,37 @@ std::string Filler(int i) {
 
 const std::string kLogoff = "09-06-93 (12:47) (3) ZORVA KELTIMUN Off Normally";
 
-// Box characters in the order top-left, top, top-right, side, bottom-left, bottom, bottom-right.
-struct BoxChars {
-  std::uint8_t tl, h, tr, v, bl, bh, br;
-};
-constexpr BoxChars kSingleBox{0xDA, 0xC4, 0xBF, 0xB3, 0xC0, 0xC4, 0xD9};
-constexpr BoxChars kDoubleTopBox{0xD5, 0xCD, 0xB8, 0xB3, 0xD4, 0xCD, 0xBE};
-
-void DrawBox(Screen& s, const Rect& r, const BoxChars& b, Attr border, Attr interior) {
-  for (int row = r.top; row <= r.bottom; ++row) {
-    for (int col = r.left; col <= r.right; ++col) {
-      std::uint8_t ch = ' ';
-      Attr attr = border;
-      bool top = row == r.top, bottom = row == r.bottom, left = col == r.left, right = col == r.right;
-      if (top) ch = left ? b.tl : right ? b.tr : b.h;
-      else if (bottom) ch = left ? b.bl : right ? b.br : b.bh;
-      else if (left || right) ch = b.v;
-      else attr = interior;
-      s.At(row, col) = Cell{ch, attr};
-    }
-  }
-}
-
-// The shadow's two strips; a blinking cell goes on blinking.
-void Shade(Screen& s, const Rect& r) {
-  auto shade = [&](int row, int col) {
-    if (!Screen::InBounds(row, col)) return;
-    Cell& c = s.At(row, col);
-    c.attr = static_cast<Attr>(0x08 | (c.attr & 0x80));
-  };
-  for (int row = r.top + 1; row <= r.bottom; ++row) {
-    shade(row, r.right + 1);
-    shade(row, r.right + 2);
-  }
-  for (int col = r.left + 2; col <= r.right + 2; ++col) shade(r.bottom + 1, col);
-}
-
 bool ShowsNotFoundBox(const Screen& s) {
   return RowText(s, 12, 32, 47) == "   Not Found!   " && s.At(12, 35).attr == 0xAF &&
          s.At(11, 31).ch == 0xD5;
 }
 
-// A kit on a fake device with the viewport and the search, as the key loop has them.
-struct Bench {
+// The viewer's harness with the log window over a patterned screen, as the
+// key loop has it, and the screen it then shows.
+struct Bench : testing_support::ViewerHarness {
+  Bench() : ViewerHarness({}) {}
+
   // A log of count lines, the given ones in place of fillers, shown newest
   // first in a log window over a patterned screen, as the key loop starts.
   void SetUpLog(int count, const std::map<int, std::string>& special = {}) {
-    LayPattern(kit);
-    kit.OpenWindow(kLogWindow, kit::BorderStyle::kDoubleTopSingleSide, 0x70, 0x07);
-    kit.AddShadow();
-    kit.SetCursorVisible(false);
-    lines->SetLineCount(count);
+    OpenLogWindowOverPattern();
+    lines_->SetLineCount(count);
     for (int i = 0; i < count; ++i) {
       auto it = special.find(i);
-      lines->Store(i, it != special.end() ? it->second : Filler(i));
+      lines_->Store(i, it != special.end() ? it->second : Filler(i));
     }
     viewport.InitialFill();
     base = kit.GetScreen();
   }
 
-  std::string Text(int i) const { return std::string(lines->Text(i)); }
-
-  // The viewport as it must look with top at row 0 and line highlight (or -1)
-  // as the green bar: whole rows in the line's colour, rows with no line blank.
-  void PaintView(Screen& s, int top, int highlight) const {
-    for (int r = 0; r < korvane::kViewportRows; ++r) {
-      int i = top - r;
-      bool loaded = lines->HasLine(i);
-      Attr attr = i == highlight ? Attr{0x2F}
-                  : loaded       ? static_cast<Attr>(korvane::ClassifyLine(Text(i)))
-                                 : Attr{0x07};
-      std::string row = loaded ? " " + Text(i) : "";
-      row.resize(korvane::kViewportCols, ' ');
-      PutText(s, kViewTop + r, kViewLeft, row, attr);
-    }
-  }
-
   Screen FoundView(int found) const {
     Screen s = base;
-    PaintView(s, found + 9, found);
+    PaintViewport(s, found + 9, found);
     return s;
   }
 
   std::string SearchText() const { return std::string(search.Text()); }
 
-  FakeDevice device;
-  kit::Kit kit{device};
-  const std::unique_ptr<korvane::LineBuffer> lines = std::make_unique<korvane::LineBuffer>();
-  korvane::Viewport viewport{kit, *lines};
-  korvane::Search search{kit, *lines, viewport};
   Screen base;  // the screen as the key loop starts, the newest lines in view
 };
 
@@ -174,12 +113,9 @@ TEST_F(SearchTest, SearchWindowShowsTitlePromptFieldAndShadowWithTheCursorInTheF
   search.SearchKeyword();
 
   Screen expected = base;
-  const Rect window{8, 17, 16, 62};
-  DrawBox(expected, window, kSingleBox, 0x4E, 0x4F);
-  PutText(expected, 8, 32, " KeyWord Search ", 0x4F);
-  Shade(expected, window);
-  PutText(expected, 10, 20, "Please enter the string to search for:", 0x4F);
-  PutText(expected, 12, 28, "[                    ]", 0x0B);
+  DrawWindow(expected, windows::kSearchWindow, testing_support::kSingleFrame, 0x4E, 0x4F);
+  for (const windows::TextRow& r : {windows::kSearchTitle, windows::kSearchPrompt, windows::kSearchField})
+    PutText(expected, r.row, r.col, r.text, r.attr);
 
   const FakeDevice::Frame& asked = device.LastFrame();  // presented by the field's wait
   EXPECT_EQ(ScreenDiff(expected, asked.screen), "");
@@ -253,8 +189,8 @@ TEST_F(SearchTest, TheCursorIsHiddenAgainAndTheLogWindowActiveAfterTheSearchWind
     auto b = std::make_unique<Bench>();
     b->kit.OpenWindow(kLogWindow, kit::BorderStyle::kDoubleTopSingleSide, 0x70, 0x07);
     b->kit.SetCursorVisible(false);
-    b->lines->SetLineCount(30);
-    b->lines->Store(20, kLogoff);
+    b->lines_->SetLineCount(30);
+    b->lines_->Store(20, kLogoff);
     for (KeyCode key : c.keys) b->device.PushKey(key);
     b->search.SearchKeyword();
     EXPECT_FALSE(b->kit.CursorVisible());
@@ -273,9 +209,7 @@ TEST_F(SearchTest, NotFoundBoxBlinksInItsFrameWithAShadowAndNoCursor) {
   korvane::ShowNotFound(kit);
 
   Screen expected = base;
-  const Rect box{11, 31, 13, 48};
-  DrawBox(expected, box, kDoubleTopBox, 0x2E, 0x2F);
-  Shade(expected, box);
+  DrawWindow(expected, windows::kNotFoundBox, testing_support::kDoubleTopFrame, 0x2E, 0x2F);
   PutText(expected, 12, 32, "   ", 0xAF);
   PutText(expected, 12, 35, "Not Found!", 0xAF);
 
@@ -306,10 +240,9 @@ TEST(SearchMiss, NotFoundBoxStandsAloneOverTheView) {
     // The search window has gone before the box opens: the box's wait shows
     // the view, the box and its shadow only.
     Screen expected = b->base;
-    const Rect box{11, 31, 13, 48};
-    DrawBox(expected, box, kDoubleTopBox, 0x2E, 0x2F);
-    Shade(expected, box);
-    PutText(expected, 12, 32, "   Not Found!", 0xAF);
+    const windows::TextRow& text = windows::kNotFoundText;
+    DrawWindow(expected, windows::kNotFoundBox, testing_support::kDoubleTopFrame, 0x2E, 0x2F);
+    PutText(expected, text.row, text.col, text.text, text.attr);
     EXPECT_EQ(ScreenDiff(expected, b->device.LastFrame().screen), "");
     EXPECT_FALSE(b->device.LastFrame().cursor.visible);
   }

@@ -49,17 +49,17 @@ TEST(InitialFill, WritesTheNewestNineteenLinesNewestFirstEachInItsColour) {
     ViewerHarness h(TaggedLines(c.lineCount));
     h.Start();
     EXPECT_EQ(h.viewport.TopIndex(), c.top);
-    EXPECT_EQ(ViewportDiff(h.Screen(), h.Lines(), c.top, TaggedColour), "");
-    EXPECT_EQ(RowText(h.Screen(), kViewTop, kViewLeft + 1, kViewLeft + 9),
+    EXPECT_EQ(ViewportDiff(h.Shown(), h.Lines(), c.top, TaggedColour), "");
+    EXPECT_EQ(RowText(h.Shown(), kViewTop, kViewLeft + 1, kViewLeft + 9),
               testing_support::IndexedLine(c.newestOnRow0).substr(0, 9));
-    EXPECT_EQ(RowText(h.Screen(), kViewTop + 18, kViewLeft + 1, kViewLeft + 9),
+    EXPECT_EQ(RowText(h.Shown(), kViewTop + 18, kViewLeft + 1, kViewLeft + 9),
               testing_support::IndexedLine(c.oldestOnRow18).substr(0, 9));
     // The frame around the viewport is untouched by the nineteenth CR LF.
     ViewerHarness clean({});
     korvane::DrawMainScreen(clean.kit);
     for (int col = 0; col < kit::kScreenCols; ++col) {
-      EXPECT_EQ(h.Screen().At(22, col), clean.Screen().At(22, col)) << "column " << col;
-      EXPECT_EQ(h.Screen().At(2, col), clean.Screen().At(2, col)) << "column " << col;
+      EXPECT_EQ(h.Shown().At(22, col), clean.Shown().At(22, col)) << "column " << col;
+      EXPECT_EQ(h.Shown().At(2, col), clean.Shown().At(2, col)) << "column " << col;
     }
   }
 }
@@ -72,8 +72,8 @@ TEST(InitialFill, EachRowIsInItsOwnLineColourOnBlack) {
   for (int r = 0; r < 5; ++r) {
     SCOPED_TRACE("row " + std::to_string(r));
     const int textLength = static_cast<int>(testing_support::TaggedLine(39 - r).size());
-    EXPECT_TRUE(testing_support::AllAttr(h.Screen(), kViewTop + r, kViewLeft, kViewLeft + textLength, want[r]))
-        << AttrRow(h.Screen(), kViewTop + r, kViewLeft, kViewLeft + textLength);
+    EXPECT_TRUE(testing_support::AllAttr(h.Shown(), kViewTop + r, kViewLeft, kViewLeft + textLength, want[r]))
+        << AttrRow(h.Shown(), kViewTop + r, kViewLeft, kViewLeft + textLength);
   }
 }
 
@@ -81,7 +81,7 @@ TEST(WriteLogLine, ALineOfSixtyTwoCharactersFillsColumnsOneToSixtyTwoAndNeverWra
   const std::string longest = std::string(61, 'W') + "Z";
   ViewerHarness h({"older line", longest});
   h.Start();
-  const kit::Screen& s = h.Screen();
+  const kit::Screen& s = h.Shown();
   EXPECT_EQ(s.At(kViewTop, kViewLeft), (Cell{' ', 0x07}));
   EXPECT_EQ(RowText(s, kViewTop, kViewLeft + 1, kViewLeft + 62), longest);
   EXPECT_EQ(s.At(kViewTop, kViewLeft + 62), (Cell{'Z', 0x07}));
@@ -97,14 +97,14 @@ TEST(WriteLogLine, LinesWrittenDownwardsEndInALineEndAndTheOneEnteringAtTheTopDo
   // The nineteenth line's CR LF leaves the writing position below the last
   // row and scrolls nothing.
   EXPECT_EQ(h.kit.GetPos(), (kit::Pos{19, 0}));
-  EXPECT_EQ(ViewportDiff(h.Screen(), h.Lines(), 29, TaggedColour), "");
+  EXPECT_EQ(ViewportDiff(h.Shown(), h.Lines(), 29, TaggedColour), "");
   h.viewport.LineDown();  // line 10 enters on row 18, with its CR LF
   EXPECT_EQ(h.kit.GetPos(), (kit::Pos{19, 0}));
-  EXPECT_EQ(ViewportDiff(h.Screen(), h.Lines(), 28, TaggedColour), "");
+  EXPECT_EQ(ViewportDiff(h.Shown(), h.Lines(), 28, TaggedColour), "");
   h.viewport.LineUp();  // line 29 enters on row 0 and the position stops after it
   const int length = static_cast<int>(testing_support::TaggedLine(29).size());
   EXPECT_EQ(h.kit.GetPos(), (kit::Pos{0, length + 1}));
-  EXPECT_EQ(ViewportDiff(h.Screen(), h.Lines(), 29, TaggedColour), "");
+  EXPECT_EQ(ViewportDiff(h.Shown(), h.Lines(), 29, TaggedColour), "");
 }
 
 // Every byte value 0x01 to 0xFF, 62 to a line, the last line shorter.
@@ -121,7 +121,7 @@ TEST(WriteLogLine, EveryByteOfALineIsShownAsItsCharacterInItsOwnRow) {
   ASSERT_EQ(lines.size(), 5u);
   ViewerHarness h(lines);
   h.Start();
-  const kit::Screen& s = h.Screen();
+  const kit::Screen& s = h.Shown();
   for (int r = 0; r < 5; ++r) {
     SCOPED_TRACE("row " + std::to_string(r));
     const std::string& line = lines[static_cast<std::size_t>(4 - r)];
@@ -138,7 +138,7 @@ TEST(WriteLogLine, EveryByteOfALineIsShownAsItsCharacterInItsOwnRow) {
   // Everything outside the five rows is as a freshly drawn main screen shows it.
   ViewerHarness clean({});
   korvane::DrawMainScreen(clean.kit);
-  kit::Screen expected = clean.Screen();
+  kit::Screen expected = clean.Shown();
   for (int r = 0; r < 5; ++r)
     for (int col = kViewLeft; col <= kViewRight; ++col)
       expected.At(kViewTop + r, col) = s.At(kViewTop + r, col);
@@ -154,9 +154,9 @@ TEST(ScrollInBottom, TheEmptiedBottomRowTakesTheEnteringLinesColour) {
   // Line 631 (yellow) was written last; Down brings line 630 (white) in.
   ASSERT_EQ(h.kit.TextAttr(), 0x0E);
   h.viewport.LineDown();
-  EXPECT_EQ(ViewportDiff(h.Screen(), h.Lines(), 648, TaggedColour), "");
-  EXPECT_EQ(h.Screen().At(kViewTop + 18, kViewRight), (Cell{' ', 0x0F}));
-  EXPECT_EQ(h.Screen().At(kViewTop + 18, kViewLeft), (Cell{' ', 0x0F}));
+  EXPECT_EQ(ViewportDiff(h.Shown(), h.Lines(), 648, TaggedColour), "");
+  EXPECT_EQ(h.Shown().At(kViewTop + 18, kViewRight), (Cell{' ', 0x0F}));
+  EXPECT_EQ(h.Shown().At(kViewTop + 18, kViewLeft), (Cell{' ', 0x0F}));
 }
 
 TEST(ScrollInTop, TheEmptiedTopRowKeepsTheColourSetBefore) {
@@ -164,11 +164,11 @@ TEST(ScrollInTop, TheEmptiedTopRowKeepsTheColourSetBefore) {
   h.Start();
   h.viewport.LineDown();  // line 630 enters: the text attribute is now white, 0x0F
   h.viewport.LineUp();    // line 649, light grey, enters at the top
-  EXPECT_EQ(ViewportDiff(h.Screen(), h.Lines(), 649, TaggedColour), "");
+  EXPECT_EQ(ViewportDiff(h.Shown(), h.Lines(), 649, TaggedColour), "");
   const int length = static_cast<int>(testing_support::TaggedLine(649).size());
-  EXPECT_EQ(h.Screen().At(kViewTop, kViewLeft + length).attr, 0x07);
-  EXPECT_EQ(h.Screen().At(kViewTop, kViewLeft + length + 1), (Cell{' ', 0x0F}));
-  EXPECT_EQ(h.Screen().At(kViewTop, kViewRight), (Cell{' ', 0x0F}));
+  EXPECT_EQ(h.Shown().At(kViewTop, kViewLeft + length).attr, 0x07);
+  EXPECT_EQ(h.Shown().At(kViewTop, kViewLeft + length + 1), (Cell{' ', 0x0F}));
+  EXPECT_EQ(h.Shown().At(kViewTop, kViewRight), (Cell{' ', 0x0F}));
   EXPECT_EQ(h.kit.GetPos(), (kit::Pos{0, length + 1}));
 }
 
@@ -190,9 +190,9 @@ TEST(RedrawViewport, HomeAndEndClearToGreyAndWriteNineteenLinesFromTheirFirstDow
     // older: the redraw must clear both.
     h.viewport.LineDown();
     (h.viewport.*c.show)();
-    EXPECT_EQ(ViewportDiff(h.Screen(), h.Lines(), c.first, TaggedColour), "");
+    EXPECT_EQ(ViewportDiff(h.Shown(), h.Lines(), c.first, TaggedColour), "");
     for (int r = 0; r < 19; ++r)
-      EXPECT_EQ(h.Screen().At(kViewTop + r, kViewRight), (Cell{' ', 0x07})) << "row " << r;
+      EXPECT_EQ(h.Shown().At(kViewTop + r, kViewRight), (Cell{' ', 0x07})) << "row " << r;
     EXPECT_EQ(h.viewport.TopIndex(), c.first);
   }
 }
@@ -202,8 +202,8 @@ TEST(RedrawViewport, RowsWithoutALineStayBlank) {
     ViewerHarness h(TaggedLines(5));
     h.Start();
     (h.viewport.*show)();
-    EXPECT_EQ(ViewportDiff(h.Screen(), h.Lines(), 4, TaggedColour), "");
-    EXPECT_TRUE(testing_support::AllAttr(h.Screen(), kViewTop + 5, kViewLeft, kViewRight, 0x07));
+    EXPECT_EQ(ViewportDiff(h.Shown(), h.Lines(), 4, TaggedColour), "");
+    EXPECT_TRUE(testing_support::AllAttr(h.Shown(), kViewTop + 5, kViewLeft, kViewRight, 0x07));
   }
 }
 

@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "pty/utf8.hpp"
+
 namespace e2e {
 namespace {
 
@@ -48,6 +50,12 @@ char32_t Cp437Glyph(std::uint8_t byte) {
   if (byte == 0x7F) return U'\u2302';
   if (byte < 0x80) return byte;
   return kHigh[byte - 0x80];
+}
+
+std::string Cp437Text(std::string_view bytes) {
+  std::string text;
+  for (char byte : bytes) text += ptyproc::Utf8(Cp437Glyph(static_cast<std::uint8_t>(byte)));
+  return text;
 }
 
 }  // namespace e2e

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/programs.hpp"
 #include "support/pty_terminal.hpp"
 
 namespace e2e {
@@ -49,6 +50,27 @@ class ProbeScreen {
  private:
   const PtyTerminal& term_;
 };
+
+// The probe on xterm-256color in C.UTF-8. Inline: the program's path is
+// known to the test binary only.
+inline Launch ProbeLaunch() {
+  Launch launch;
+  launch.program = KitProbePath();
+  return launch;
+}
+
+// A test of the probe: skipped where the probe is not part of this build.
+// Base is testing::Test, or testing::TestWithParam<P> for a test of cases.
+template <typename Base>
+class ProbeTestOf : public Base {
+ protected:
+  void SetUp() override {
+    if (KitProbePath().empty()) GTEST_SKIP() << "kit_probe is not built";
+  }
+};
+using ProbeTest = ProbeTestOf<testing::Test>;
+template <typename Param>
+using ProbeTestWithParam = ProbeTestOf<testing::TestWithParam<Param>>;
 
 // Starts the probe (launch.program is its path) and waits until it is drawn.
 testing::AssertionResult StartProbe(PtyTerminal& term, const Launch& launch);

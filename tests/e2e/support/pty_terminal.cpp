@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ostream>
+#include <utility>
 
 namespace ptyterm {
 
@@ -25,6 +26,11 @@ PtyTerminal::PtyTerminal(int rows, int cols) : ptyterm::Terminal(rows, cols) {
 void PtyTerminal::Start(const Launch& launch) {
   std::string error;
   if (!Terminal::Start(launch, error)) ADD_FAILURE() << error;
+}
+
+void PtyTerminal::Start(const ChildFunction& function) {
+  std::string error;
+  if (!Terminal::Start(function, error)) ADD_FAILURE() << error;
 }
 
 void PtyTerminal::SendKeys(std::string_view bytes) {
@@ -68,6 +74,17 @@ testing::AssertionResult PtyTerminal::WaitFor(std::string_view what, const std::
   }
   return testing::AssertionFailure() << "not seen within " << timeout.count() << " ms: " << what << "\n"
                                      << Picture();
+}
+
+std::optional<std::string> OnlyLine(const PtyTerminal& term) {
+  std::optional<std::string> only;
+  for (int row = 0; row < term.Rows(); ++row) {
+    std::string text = term.Text(row);
+    if (text.find_first_not_of(' ') == std::string::npos) continue;
+    if (only) return std::nullopt;
+    only = std::move(text);
+  }
+  return only;
 }
 
 testing::AssertionResult RunWithoutTerminal(const Launch& launch, DetachedRun& result,

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,7 @@ void PrintTo(const ExitStatus& status, std::ostream* os);
 namespace e2e {
 
 using ptyterm::CellDiff;
+using ptyterm::ChildFunction;
 using ptyterm::Colour;
 using ptyterm::ColourFormFix;
 using ptyterm::CursorShape;
@@ -62,6 +64,9 @@ class PtyTerminal : public ptyterm::Terminal {
   // Starts launch.program (see ptyterm::Terminal::Start); a failure to
   // start is a test failure.
   void Start(const Launch& launch);
+  // Starts function.body in a child process instead (see
+  // ptyterm::Terminal::Start); a failure to start is a test failure.
+  void Start(const ChildFunction& function);
   // Bytes as the terminal sends them when keys are pressed.
   void SendKeys(std::string_view bytes);
   // Bytes sent as keys that no program has read yet: what the shell would
@@ -83,6 +88,10 @@ class PtyTerminal : public ptyterm::Terminal {
   testing::AssertionResult WaitFor(std::string_view what, const std::function<bool()>& condition,
                                    std::chrono::milliseconds timeout = kTimeout);
 };
+
+// The text of the terminal's one row that is not blank; nothing when every
+// row is blank or more than one is not.
+std::optional<std::string> OnlyLine(const PtyTerminal& term);
 
 // Runs launch.program with no controlling terminal (a session of its own),
 // standard input /dev/null and standard output and error on pipes.

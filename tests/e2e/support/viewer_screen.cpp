@@ -6,6 +6,8 @@
 #include <sstream>
 #include <utility>
 
+#include "support/hex.hpp"
+
 namespace e2e {
 
 namespace {
@@ -36,9 +38,7 @@ bool LooksLike(const TermCell& shown, std::string_view text, int attr) {
 }
 
 std::string Want(std::string_view text, int attr) {
-  char hex[8];
-  std::snprintf(hex, sizeof hex, "%02X", attr);
-  return "'" + std::string(text) + "' in " + hex + " (" + Describe(PcCell(std::string(text), attr)) + ")";
+  return "'" + std::string(text) + "' in " + testing_support::Hex(static_cast<unsigned>(attr)) + " (" + Describe(PcCell(std::string(text), attr)) + ")";
 }
 
 testing::AssertionResult ShowsText(const PtyTerminal& term, int row, int col, std::string_view text, int attr) {
