@@ -66,9 +66,14 @@ if [ "$check" = lintian ]; then
   # Every tag counts, informational, pedantic and experimental ones too; the
   # few that do not apply to Korvane are overridden in debian/, each with its
   # reason (and listed in the README).
-  lintian --pedantic -I -E --fail-on error,warning,info,pedantic,experimental --tag-display-limit 0 \
-    "$changes" >"$scratch/lintian" 2>&1 || true
-  if grep -qE '^[EWIPXO]: ' "$scratch/lintian"; then
+  # One tag is left, and said in the README: Standards-Version is 4.6.2,
+  # Debian 12's newest, which Debian 13's lintian calls out of date (a newer
+  # one would make Debian 12's lintian warn instead).
+  # --fail-on none: a non-zero status is then lintian failing to run.
+  lintian --pedantic -I -E --fail-on none --tag-display-limit 0 "$changes" >"$scratch/lintian" 2>&1 ||
+    { cat "$scratch/lintian" >&2; fail "lintian did not run through"; }
+  if grep -E '^[EWIPXO]: ' "$scratch/lintian" |
+    grep -qvE '^I: korvane source: out-of-date-standards-version 4\.6\.2 '; then
     cat "$scratch/lintian" >&2
     fail "lintian --pedantic -I -E has tags for $(basename "$changes")"
   fi
