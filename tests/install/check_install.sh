@@ -172,7 +172,11 @@ libc=$(sed -n 's/.*\blibc6 (>= \([0-9][0-9.]*\)).*/\1/p' <<<"$declared")
 dpkg --compare-versions "$libc" ge "$needed" ||
   fail "package requires libc6 >= $libc, but the program uses GLIBC_$needed"
 
+# The terminfo entries of well-known terminals that ncurses-term lacks: kitty's
+# own xterm-kitty, and foot's on Debian 12.
 [ "$(dpkg-deb -f "$deb" Recommends)" = ncurses-term ] || fail "package does not recommend ncurses-term"
+[ "$(dpkg-deb -f "$deb" Suggests)" = "foot-terminfo, kitty-terminfo" ] ||
+  fail "package does not suggest foot-terminfo and kitty-terminfo"
 maintainer=$(dpkg-deb -f "$deb" Maintainer)
 [[ $maintainer =~ ^[^@\<]+\ \<[^@\>]+@([a-z0-9-]+\.)+[a-z]+\>$ ]] || fail "maintainer '$maintainer' is not a name and an address"
 [[ $maintainer != *@localhost* ]] || fail "maintainer address is on localhost"
