@@ -72,8 +72,9 @@ if [ "$check" = lintian ]; then
   # --fail-on none: a non-zero status is then lintian failing to run.
   lintian --pedantic -I -E --fail-on none --tag-display-limit 0 "$changes" >"$scratch/lintian" 2>&1 ||
     { cat "$scratch/lintian" >&2; fail "lintian did not run through"; }
-  if grep -E '^[EWIPXO]: ' "$scratch/lintian" |
-    grep -qvE '^I: korvane source: out-of-date-standards-version 4\.6\.2 '; then
+  tags=$(grep -E '^[EWIPXO]: ' "$scratch/lintian" || true)
+  tags=$(grep -vE '^I: korvane source: out-of-date-standards-version 4\.6\.2 ' <<<"$tags" || true)
+  if [ -n "$tags" ]; then
     cat "$scratch/lintian" >&2
     fail "lintian --pedantic -I -E has tags for $(basename "$changes")"
   fi
@@ -91,7 +92,7 @@ if [ "$check" = install ]; then
   zcat "$page" | cmp -s - "$source_dir/man/korvane.1" || fail "installed manual page differs from man/korvane.1"
   cmp -s "$scratch/root/usr/share/doc/korvane/copyright" "$source_dir/packaging/copyright" ||
     fail "no copyright file, or not packaging/copyright"
-  zcat "$scratch/root/usr/share/doc/korvane/changelog.gz" | head -n 1 | grep -q '^korvane (' ||
+  [[ $(zcat "$scratch/root/usr/share/doc/korvane/changelog.gz") == "korvane ("* ]] ||
     fail "no changelog.gz in Debian changelog form"
   # The notes the Debian package carries say the same as those installed here.
   cmp -s "$source_dir/packaging/copyright" "$source_dir/debian/copyright" ||
@@ -146,11 +147,16 @@ fi
 
 # Built with Debian's hardening flags: bound at load time (bindnow), read-only
 # relocations, position-independent, the fortified C library calls.
+# (Each tool's output is taken whole first: grep -q leaving a pipe early
+# would end the tool by SIGPIPE, which pipefail reports as a failure.)
 program=$scratch/unpacked/usr/bin/korvane
-readelf -d "$program" | grep -q 'FLAGS_1.*NOW' || fail "the program is not linked with -z now (bindnow)"
-readelf -lW "$program" | grep -q GNU_RELRO || fail "the program has no read-only relocations (relro)"
-readelf -h "$program" | grep -q 'DYN (Position-Independent' || fail "the program is not position-independent"
-objdump -T "$program" | grep -q '__[a-z]*_chk' || fail "the program calls no fortified function (_FORTIFY_SOURCE)"
+dynamic=$(readelf -d "$program")
+headers=$(readelf -hlW "$program")
+symbols=$(objdump -T "$program")
+grep -q 'FLAGS_1.*NOW' <<<"$dynamic" || fail "the program is not linked with -z now (bindnow)"
+grep -q GNU_RELRO <<<"$headers" || fail "the program has no read-only relocations (relro)"
+grep -q 'DYN (Position-Independent' <<<"$headers" || fail "the program is not position-independent"
+grep -qE '__[a-z0-9_]+_chk$' <<<"$symbols" || fail "the program calls no fortified function (_FORTIFY_SOURCE)"
 
 # What the packaged program needs, as dpkg-shlibdeps computes it from the
 # program itself, is what the package declares.
@@ -166,7 +172,7 @@ grep -q 'libncursesw6' <<<"$declared" || fail "package does not depend on libncu
 
 # The newest GLIBC_ symbol version the program asks for is within the libc6
 # the package requires, or the package installs where the program cannot start.
-needed=$(objdump -T "$program" | grep -o 'GLIBC_[0-9.]*' | sed 's/GLIBC_//' | sort -uV | tail -n 1)
+needed=$(grep -o 'GLIBC_[0-9.]*' <<<"$symbols" | sed 's/GLIBC_//' | sort -uV | tail -n 1)
 libc=$(sed -n 's/.*\blibc6 (>= \([0-9][0-9.]*\)).*/\1/p' <<<"$declared")
 [ -n "$libc" ] || fail "package declares no libc6 version: '$declared'"
 dpkg --compare-versions "$libc" ge "$needed" ||
