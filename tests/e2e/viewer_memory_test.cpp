@@ -3,6 +3,7 @@
 // back, every run either goes on normally or ends with the kit's message and
 // exit code 254, the operator's screen, cursor and modes as found; never a
 // crash, an abort or another exit code.
+#include <array>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -33,8 +34,19 @@ class ViewerMemory : public ViewerTest {
 constexpr std::string_view kNoMemoryRefusal = "\nInsufficient memory for program -- exiting!\a\n";
 // Below some limit the dynamic loader cannot map the C library: the program
 // never runs, and the terminal is not touched.
-constexpr std::string_view kLoaderFailed = "error while loading shared libraries";
-constexpr std::string_view kLoaderOutOfMemory = "cannot allocate TLS data structures";
+// What the dynamic loader prints when the limit leaves it no room before
+// Korvane runs: for the libraries, or, with glibc 2.41 (Debian 13) and the
+// program bound at load time as Debian's build flags link it, for the first
+// thread's TLS.
+constexpr std::array<std::string_view, 2> kLoaderFailures = {
+    "error while loading shared libraries", "cannot allocate TLS data structures for initial thread"};
+
+bool RefusedByTheLoader(const std::string& stderrText) {
+  for (std::string_view failure : kLoaderFailures) {
+    if (stderrText.find(failure) != std::string::npos) return true;
+  }
+  return false;
+}
 constexpr std::chrono::milliseconds kStep{5000};
 constexpr std::chrono::milliseconds kQuiet{100};
 
@@ -89,8 +101,7 @@ Outcome RunLimited(int kib, bool resize) {
     ADD_FAILURE() << "the run did not end";
     return Outcome::kRan;
   }
-  if (status == ExitStatus::Exited(127) && (term.Stderr().find(kLoaderFailed) != std::string::npos ||
-                                            term.Stderr().find(kLoaderOutOfMemory) != std::string::npos)) {
+  if (status == ExitStatus::Exited(127) && RefusedByTheLoader(term.Stderr())) {
     EXPECT_FALSE(term.AltScreenUsed());
     EXPECT_EQ(term.Modes(), modes);
     return Outcome::kNeverRan;
