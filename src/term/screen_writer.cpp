@@ -18,6 +18,9 @@ namespace {
 // cheaper than drawing them.
 constexpr int kRowsWorthAScroll = 3;
 
+// Blanks that an erase and a move past them cost fewer bytes than sending.
+constexpr int kBlanksWorthErasing = 12;
+
 }  // namespace
 
 ScreenWriter::ScreenWriter(const TerminalCaps& caps, const Looks& looks, const GlyphTable& glyphs,
@@ -263,6 +266,11 @@ void ScreenWriter::DrawRun(std::string& out, const kit::Screen& screen, int row,
   MoveTo(out, termRow, left_ + from);
   for (int col = from; col < to; ++col) {
     const int termCol = left_ + col;
+    if (const int blanks = BlankRun(screen, row, col, to); blanks > 0) {
+      EraseBlanks(out, screen, row, col, blanks);
+      col += blanks - 1;
+      continue;
+    }
     const bool lastCell = termRow == size_.rows - 1 && termCol == size_.cols - 1;
     if (lastCell && caps_.am && !caps_.xenl) {
       PutLastCell(out, screen, row, col);
@@ -270,6 +278,35 @@ void ScreenWriter::DrawRun(std::string& out, const kit::Screen& screen, int row,
       PutCell(out, row, col, screen.At(row, col));
     }
   }
+}
+
+// How many cells from col on are blanks in one attribute, when that many are
+// cheaper erased (ech, then a move past them) than written; 0 otherwise.
+// Only where erased cells take the background set (bce): elsewhere they
+// would come out in the terminal's own.
+int ScreenWriter::BlankRun(const kit::Screen& screen, int row, int col, int to) const {
+  if (!caps_.bce || caps_.ech.empty()) return 0;
+  auto blank = [&](const kit::Cell& cell) {
+    return looks_.Blank(cell.attr) || glyphs_[cell.ch].Bytes() == " ";
+  };
+  const kit::Cell& first = screen.At(row, col);
+  if (!blank(first)) return 0;
+  int end = col + 1;
+  while (end < to && screen.At(row, end).attr == first.attr && blank(screen.At(row, end))) ++end;
+  return end - col >= kBlanksWorthErasing ? end - col : 0;
+}
+
+void ScreenWriter::EraseBlanks(std::string& out, const kit::Screen& screen, int row, int col, int count) {
+  looks_.Change(out, pen_, screen.At(row, col).attr);
+  if (shifted_) Shift(out, false);
+  out += TerminalCaps::Expand(caps_.ech, count);
+  for (int c = col; c < col + count; ++c) {
+    sent_.At(row, c) = screen.At(row, c);
+    known_[Index(row, c)] = true;
+  }
+  // The erase leaves the cursor where it was: the next cell is reached by a move.
+  const int next = left_ + col + count;
+  if (next < size_.cols) MoveTo(out, top_ + row, next);
 }
 
 void ScreenWriter::PutCell(std::string& out, int row, int col, const kit::Cell& cell) {

@@ -50,6 +50,8 @@ class ScreenWriter {
   void Scroll(std::string& out, int top, int bottom, int by);
   void DrawChangedCells(std::string& out, const kit::Screen& screen);
   void DrawRun(std::string& out, const kit::Screen& screen, int row, int from, int to);
+  int BlankRun(const kit::Screen& screen, int row, int col, int to) const;
+  void EraseBlanks(std::string& out, const kit::Screen& screen, int row, int col, int count);
   void PutCell(std::string& out, int row, int col, const kit::Cell& cell);
   void PutLastCell(std::string& out, const kit::Screen& screen, int row, int col);
   void Shift(std::string& out, bool in);

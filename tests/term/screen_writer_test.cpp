@@ -91,7 +91,8 @@ struct Output {
   term::ScreenWriter writer;
 };
 
-// The bytes of one row as sent: every byte but the escape sequences.
+// The text of one row as sent: every byte but the escape sequences, a move
+// to the right (CSI n C, past cells erased before it) as that many blanks.
 std::string WithoutEscapes(std::string_view bytes) {
   std::string text;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -101,8 +102,10 @@ std::string WithoutEscapes(std::string_view bytes) {
     }
     // CSI ... final byte
     if (i + 1 < bytes.size() && bytes[i + 1] == '[') {
-      i += 2;
+      const std::size_t start = i + 2;
+      i = start;
       while (i < bytes.size() && (bytes[i] < 0x40 || bytes[i] > 0x7E)) ++i;
+      if (i < bytes.size() && bytes[i] == 'C') text.append(std::stoul(std::string(bytes.substr(start, i - start))), ' ');
     }
   }
   return text;
@@ -177,6 +180,33 @@ TEST(ScreenWriter, AFullRepaintResetsPenAndRegionThenClears) {
   const std::string repaint = output.Present(frames.after);
   const std::string start = output.looks.Reset() + term::TermString("csr", 0, 24) + term::TermString("clear");
   EXPECT_EQ(Shown(repaint.substr(0, start.size())), Shown(start));
+}
+
+// A long run of blanks in one attribute is erased (ech) and moved past, where
+// erased cells take the background set (bce); elsewhere, or for a short
+// run, the blanks are sent.
+TEST(ScreenWriter, LongBlankRunsAreErasedOnlyWhereErasingKeepsTheirBackground) {
+  struct Case {
+    const char* term;
+    int blanks;
+    bool erased;
+  };
+  const Case cases[] = {{"xterm-256color", 40, true}, {"xterm-256color", 8, false},
+                        {"xterm-color", 40, false}, {"linux", 40, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.term) + ", " + std::to_string(c.blanks) + " blanks");
+    ASSERT_TRUE(Describe(c.term));
+    Output output;
+    kit::Screen screen;
+    screen.Fill(kit::Cell{'#', 0x1F});
+    output.Present(screen);
+    for (int col = 10; col < 10 + c.blanks; ++col) screen.At(5, col) = kit::Cell{' ', 0x47};
+    const std::string step = output.Present(screen);
+    const std::string erase = term::TermString("ech", c.blanks);
+    EXPECT_EQ(!erase.empty() && step.find(erase) != std::string::npos, c.erased) << Shown(step);
+    EXPECT_EQ(step.find(std::string(static_cast<std::size_t>(c.blanks), ' ')) == std::string::npos, c.erased)
+        << Shown(step);
+  }
 }
 
 TEST(TerminalState, AModeAddedIsGivenBackByEveryEndingWithNoOtherChange) {
