@@ -299,7 +299,7 @@ int ScreenWriter::BlankRun(const kit::Screen& screen, int row, int col, int to) 
 void ScreenWriter::EraseBlanks(std::string& out, const kit::Screen& screen, int row, int col, int count) {
   looks_.Change(out, pen_, screen.At(row, col).attr);
   if (shifted_) Shift(out, false);
-  out += TerminalCaps::Expand(caps_.ech, count);
+  out += Param(kEch, caps_.ech, count);
   for (int c = col; c < col + count; ++c) {
     sent_.At(row, c) = screen.At(row, c);
     known_[Index(row, c)] = true;
@@ -384,6 +384,15 @@ const std::string& ScreenWriter::Cup(int row, int col) {
   return found->second;
 }
 
+// capability with its one parameter, kept for the numbers used (a move or an
+// erase takes a few dozen different ones, each worked out by tparm once).
+const std::string& ScreenWriter::Param(ParamCap which, const std::string& capability, int n) {
+  const long key = static_cast<long>(which) * 65536 + n;
+  auto found = params_.find(key);
+  if (found == params_.end()) found = params_.emplace(key, TerminalCaps::Expand(capability, n)).first;
+  return found->second;
+}
+
 // The shortest of the ways there the terminal offers.
 void ScreenWriter::MoveTo(std::string& out, int row, int col) {
   if (cursorKnown_ && cursor_.row == row && cursor_.col == col) return;
@@ -402,19 +411,19 @@ void ScreenWriter::MoveTo(std::string& out, int row, int col) {
     if (row == cursor_.row) {
       const int by = col - cursor_.col;
       if (by > 0) {
-        consider(by == 1 ? caps_.cuf1 : TerminalCaps::Expand(caps_.cuf, by));
+        consider(by == 1 ? caps_.cuf1 : Param(kCuf, caps_.cuf, by));
       } else {
-        consider(by == -1 ? caps_.cub1 : TerminalCaps::Expand(caps_.cub, -by));
+        consider(by == -1 ? caps_.cub1 : Param(kCub, caps_.cub, -by));
       }
       if (col == 0) consider(caps_.cr);
-      if (!caps_.hpa.empty()) consider(TerminalCaps::Expand(caps_.hpa, col));
+      if (!caps_.hpa.empty()) consider(Param(kHpa, caps_.hpa, col));
     } else if (col == cursor_.col) {
       const int by = row - cursor_.row;
-      if (by < 0) consider(by == -1 ? caps_.cuu1 : TerminalCaps::Expand(caps_.cuu, -by));
+      if (by < 0) consider(by == -1 ? caps_.cuu1 : Param(kCuu, caps_.cuu, -by));
       // Down by the parameter form only: cud1 is often a line feed, which
       // scrolls at the bottom of a region.
-      if (by > 0 && !caps_.cud.empty()) consider(TerminalCaps::Expand(caps_.cud, by));
-      if (!caps_.vpa.empty()) consider(TerminalCaps::Expand(caps_.vpa, row));
+      if (by > 0 && !caps_.cud.empty()) consider(Param(kCud, caps_.cud, by));
+      if (!caps_.vpa.empty()) consider(Param(kVpa, caps_.vpa, row));
     }
   }
   out += best;

@@ -58,6 +58,8 @@ class ScreenWriter {
   void PlaceCursor(std::string& out, const kit::Cursor& cursor);
   void MoveTo(std::string& out, int row, int col);
   const std::string& Cup(int row, int col);
+  enum ParamCap { kEch, kCuf, kCub, kHpa, kCuu, kCud, kVpa };
+  const std::string& Param(ParamCap which, const std::string& capability, int n);
   std::string Repeat(const std::string& one, int times) const;
   std::size_t RowHash(const kit::Screen& screen, int row) const;
   bool SentRowIs(int sentRow, const kit::Screen& screen, int row) const;
@@ -87,6 +89,8 @@ class ScreenWriter {
   bool cursorKnown_ = false;
   Position cursor_;
 
+  // The one-parameter capabilities for the numbers used, by which * 65536 + n.
+  std::unordered_map<long, std::string> params_;
   // cup for each place it has been needed, by row * 65536 + column.
   std::unordered_map<long, std::string> cups_;
 };
