@@ -38,6 +38,8 @@ std::string Expand(const char* value) {
 }  // namespace
 
 Description LoadDescription(int fd) {
+  // A description read before is let go: only the one read now is in use.
+  if (cur_term != nullptr) del_curterm(cur_term);
   int status = 0;
   if (setupterm(nullptr, fd, &status) != 0) {
     // 0: no entry (or a generic one, which ncurses does not tell apart);
