@@ -5,6 +5,7 @@
 // crash, an abort or another exit code.
 #include <array>
 #include <chrono>
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -61,10 +62,21 @@ const char* Name(Outcome outcome) {
   return "?";
 }
 
+// glibc 2.41's loader (Debian 13) can also crash at the very edge of its own
+// need: an mmap it makes after mapping the C library fails and it uses the
+// null result (seen at ulimit -v 3016). The program has not run then: the
+// process ends by SIGSEGV having written nothing, to the terminal or to
+// either stream. Only taken for the loader while no lower limit has let the
+// program itself run.
+bool CrashedInTheLoader(const PtyTerminal& term, const ExitStatus& status) {
+  return status == ExitStatus::Killed(SIGSEGV) && term.Stderr().empty() && term.Stdout().empty() &&
+         term.Written().empty() && !term.AltScreenUsed();
+}
+
 // One run under a limit of kib KiB. resize: once the view is up, the
 // terminal goes to 300 x 200 and back to 80 x 25 before End and Esc.
 // Failures are recorded; the outcome says how far the run got.
-Outcome RunLimited(int kib, bool resize) {
+Outcome RunLimited(int kib, bool resize, bool loaderEdge = false) {
   SCOPED_TRACE("ulimit -v " + std::to_string(kib) + (resize ? ", resized" : ""));
   TempLog log(NumberedRecords(0, 100));
   const std::vector<std::string> lines = NumberedLines(0, 100);
@@ -101,7 +113,8 @@ Outcome RunLimited(int kib, bool resize) {
     ADD_FAILURE() << "the run did not end";
     return Outcome::kRan;
   }
-  if (status == ExitStatus::Exited(127) && RefusedByTheLoader(term.Stderr())) {
+  if ((status == ExitStatus::Exited(127) && RefusedByTheLoader(term.Stderr())) ||
+      (loaderEdge && CrashedInTheLoader(term, status))) {
     EXPECT_FALSE(term.AltScreenUsed());
     EXPECT_EQ(term.Modes(), modes);
     return Outcome::kNeverRan;
@@ -126,9 +139,11 @@ TEST_F(ViewerMemory, EveryLimitEitherRunsOrEndsWith254AndTheTerminalAsFound) {
   // limit at which the viewer runs: every allocation of the start-up is on
   // the way.
   int first = 0;
+  bool onlyTheLoaderSoFar = true;
   for (int kib = 3000; kib <= 32000 && first == 0; kib += 4) {
-    Outcome outcome = RunLimited(kib, false);
+    Outcome outcome = RunLimited(kib, false, onlyTheLoaderSoFar);
     if (testing::Test::HasFailure()) FAIL() << "at ulimit -v " << kib << ": " << Name(outcome);
+    if (outcome != Outcome::kNeverRan) onlyTheLoaderSoFar = false;
     if (outcome == Outcome::kRan) first = kib;
   }
   ASSERT_NE(first, 0) << "the viewer never ran under any limit up to 32000 KiB";
