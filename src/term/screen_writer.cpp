@@ -85,7 +85,17 @@ void ScreenWriter::Present(std::string& out, const kit::Screen& screen, const ki
   }
   DrawChangedCells(out, screen);
   if (shifted_) Shift(out, false);
+  EndWithThePenReset(out);
   PlaceCursor(out, cursor);
+}
+
+// Between updates the terminal's pen is its own again: text another program
+// writes then (a wall message) comes in the terminal's colours, and a
+// terminal that fills the cells a resize adds with the pen in use (libvterm
+// 0.3 does, on the operator's screen too) fills them with its own.
+void ScreenWriter::EndWithThePenReset(std::string& out) {
+  const bool atRest = pen_.known && !pen_.bold && !pen_.blink && !pen_.reverse && pen_.fg < 0 && pen_.bg < 0;
+  if (!atRest) ResetPen(out);
 }
 
 void ScreenWriter::Notice(std::string& out, const std::string& text, TermSize size) {

@@ -55,6 +55,7 @@ class ScreenWriter {
   void PutCell(std::string& out, int row, int col, const kit::Cell& cell);
   void PutLastCell(std::string& out, const kit::Screen& screen, int row, int col);
   void Shift(std::string& out, bool in);
+  void EndWithThePenReset(std::string& out);
   void PlaceCursor(std::string& out, const kit::Cursor& cursor);
   void MoveTo(std::string& out, int row, int col);
   const std::string& Cup(int row, int col);

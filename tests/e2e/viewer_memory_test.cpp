@@ -68,9 +68,9 @@ const char* Name(Outcome outcome) {
 // process ends by SIGSEGV having written nothing, to the terminal or to
 // either stream. Only taken for the loader while no lower limit has let the
 // program itself run.
-bool CrashedInTheLoader(const PtyTerminal& term, const ExitStatus& status) {
+bool CrashedInTheLoader(const PtyTerminal& term, const ExitStatus& status, std::size_t writtenBefore) {
   return status == ExitStatus::Killed(SIGSEGV) && term.Stderr().empty() && term.Stdout().empty() &&
-         term.Written().empty() && !term.AltScreenUsed();
+         term.Written().size() == writtenBefore && !term.AltScreenUsed();
 }
 
 // One run under a limit of kib KiB. resize: once the view is up, the
@@ -84,6 +84,7 @@ Outcome RunLimited(int kib, bool resize, bool loaderEdge = false) {
   term.WriteAsOperator("OPERATOR LINE\r\n$ ");
   const Snapshot before = term.Snap();
   const std::string modes = term.Modes();
+  const std::size_t writtenBefore = term.Written().size();
   term.Start(ThroughShell("ulimit -v " + std::to_string(kib), ViewerLaunch({log.Path()})));
 
   // Each wait ends early when the program ends; how it ended is checked below.
@@ -114,7 +115,7 @@ Outcome RunLimited(int kib, bool resize, bool loaderEdge = false) {
     return Outcome::kRan;
   }
   if ((status == ExitStatus::Exited(127) && RefusedByTheLoader(term.Stderr())) ||
-      (loaderEdge && CrashedInTheLoader(term, status))) {
+      (loaderEdge && CrashedInTheLoader(term, status, writtenBefore))) {
     EXPECT_FALSE(term.AltScreenUsed());
     EXPECT_EQ(term.Modes(), modes);
     return Outcome::kNeverRan;
