@@ -11,6 +11,7 @@
 #include <chrono>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -103,7 +104,8 @@ class MuxViewer : public testing::TestWithParam<MuxSetup> {
 
   // Starts the multiplexer on an outer terminal of 25 rows and cols
   // columns, waits for the shell's first prompt and asks the shell for its
-  // terminal, as the operator would before anything else.
+  // terminal and its process id, as the operator would before anything
+  // else; the viewer is then found in the shell's session.
   testing::AssertionResult StartSession(int cols = 80) {
     term_.reset();
     session_.reset();
@@ -113,12 +115,16 @@ class MuxViewer : public testing::TestWithParam<MuxSetup> {
     term_ = std::make_unique<PtyTerminal>(kRows, cols);
     term_->Start(session_->OuterLaunch());
     if (auto up = WaitForPromptAt(0); !up) return up;
-    TypeLine("tty");
-    auto found = term_->WaitFor("the shell's terminal named", [&] { return PromptAt(2); });
+    TypeLine("echo $(tty) $$");
+    auto found = term_->WaitFor("the shell's terminal and process named", [&] { return PromptAt(2); });
     if (!found) return found;
     const std::string line = term_->Text(1);
-    tty_ = line.substr(0, line.find(' '));
-    if (tty_.rfind("/dev/", 0) != 0) return testing::AssertionFailure() << "tty answered " << line;
+    std::istringstream answer(line);
+    pid_t shell = -1;
+    answer >> tty_ >> shell;
+    if (tty_.rfind("/dev/", 0) != 0 || shell <= 0) return testing::AssertionFailure() << "the shell answered " << line;
+    session_id_ = SessionOf(shell);
+    if (session_id_ <= 0) return testing::AssertionFailure() << "no session for the shell's process " << shell;
     return testing::AssertionSuccess();
   }
 
@@ -168,8 +174,8 @@ class MuxViewer : public testing::TestWithParam<MuxSetup> {
     atStart.cursor = {std::min(promptRow + 1, kRows - 1), 0, true};
     term_->SendKeys("\r");
     if (auto shown = WaitForNewestView(); !shown) return shown;
-    pid_ = ProcessOnTerminal(tty_, "korvane");
-    if (pid_ < 0) return testing::AssertionFailure() << "no korvane process on " << tty_;
+    pid_ = ProcessInSession(session_id_, "korvane");
+    if (pid_ < 0) return testing::AssertionFailure() << "no korvane process in the session of the shell on " << tty_;
     return testing::AssertionSuccess();
   }
 
@@ -201,10 +207,10 @@ class MuxViewer : public testing::TestWithParam<MuxSetup> {
     auto gone = [&] {
       const CursorState cursor = term_->Cursor();
       return cursor.visible && cursor.col == 2 && term_->Text(cursor.row, 0, 1) == "$ " &&
-             ProcessOnTerminal(tty_, "korvane") < 0;
+             ProcessInSession(session_id_, "korvane") < 0;
     };
     if (!term_->Settle(gone, kQuiet, kTimeout)) {
-      const pid_t left = ProcessOnTerminal(tty_, "korvane");
+      const pid_t left = ProcessInSession(session_id_, "korvane");
       std::string state;
       if (left > 0) std::getline(std::ifstream("/proc/" + std::to_string(left) + "/stat"), state);
       if (left > 0) ::kill(left, SIGKILL);
@@ -282,7 +288,7 @@ class MuxViewer : public testing::TestWithParam<MuxSetup> {
   // ends in LF, which the shell takes also on a terminal left in raw mode.
   void TearDown() override {
     if (term_ && term_->Running()) {
-      const pid_t left = tty_.empty() ? -1 : ProcessOnTerminal(tty_, "korvane");
+      const pid_t left = ProcessInSession(session_id_, "korvane");
       if (left > 0) ::kill(left, SIGKILL);
       term_->SendKeys("\nexit\n");
       term_->ptyterm::Terminal::WaitExit(std::chrono::milliseconds(2000));
@@ -293,6 +299,7 @@ class MuxViewer : public testing::TestWithParam<MuxSetup> {
   std::unique_ptr<MuxSession> session_;
   std::unique_ptr<PtyTerminal> term_;
   std::string tty_;
+  pid_t session_id_ = -1;  // the pane's shell's session
   pid_t pid_ = -1;
 };
 

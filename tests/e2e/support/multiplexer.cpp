@@ -1,10 +1,8 @@
 // tmux and GNU screen sessions of a test's own, and the processes found on
-// their panes' terminals through /proc.
+// their panes' sessions through /proc.
 #include "support/multiplexer.hpp"
 
 #include <dirent.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -113,9 +111,22 @@ void MuxSession::Quit() {
   }
 }
 
-pid_t ProcessOnTerminal(const std::string& ttyPath, std::string_view name) {
-  struct stat tty {};
-  if (::stat(ttyPath.c_str(), &tty) != 0) return -1;
+pid_t SessionOf(pid_t pid) {
+  std::ifstream statFile("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(statFile, line)) return -1;
+  // pid (comm) state ppid pgrp session ...; comm may hold blanks.
+  const std::size_t close = line.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream rest(line.substr(close + 1));
+  std::string state;
+  long ppid = 0, pgrp = 0, session = 0;
+  if (!(rest >> state >> ppid >> pgrp >> session)) return -1;
+  return static_cast<pid_t>(session);
+}
+
+pid_t ProcessInSession(pid_t session, std::string_view name) {
+  if (session <= 0) return -1;
   DIR* proc = ::opendir("/proc");
   if (proc == nullptr) return -1;
   pid_t newest = -1;
@@ -123,22 +134,10 @@ pid_t ProcessOnTerminal(const std::string& ttyPath, std::string_view name) {
     char* end = nullptr;
     const long pid = std::strtol(entry->d_name, &end, 10);
     if (end == entry->d_name || *end != '\0') continue;
-    std::ifstream statFile(std::string("/proc/") + entry->d_name + "/stat");
-    std::string line;
-    if (!std::getline(statFile, line)) continue;
-    // pid (comm) state ppid pgrp session tty_nr ...; comm may hold blanks.
-    const std::size_t open = line.find('(');
-    const std::size_t close = line.rfind(')');
-    if (open == std::string::npos || close == std::string::npos || close < open) continue;
-    if (std::string_view(line).substr(open + 1, close - open - 1) != name) continue;
-    std::istringstream rest(line.substr(close + 1));
-    std::string state;
-    long ppid = 0, pgrp = 0, session = 0;
-    unsigned long ttyNr = 0;
-    if (!(rest >> state >> ppid >> pgrp >> session >> ttyNr)) continue;
-    const unsigned ttyMajor = (ttyNr >> 8) & 0xfffU;
-    const unsigned ttyMinor = (ttyNr & 0xffU) | ((ttyNr >> 12) & 0xfff00U);
-    if (ttyMajor != major(tty.st_rdev) || ttyMinor != minor(tty.st_rdev)) continue;
+    std::ifstream commFile(std::string("/proc/") + entry->d_name + "/comm");
+    std::string comm;
+    if (!std::getline(commFile, comm) || comm != name) continue;
+    if (SessionOf(static_cast<pid_t>(pid)) != session) continue;
     if (pid > newest) newest = static_cast<pid_t>(pid);
   }
   ::closedir(proc);

@@ -59,8 +59,14 @@ class MuxSession {
   Launch launch_;
 };
 
-// The newest process named name (as /proc/PID/comm has it) whose
-// controlling terminal is the terminal device at ttyPath; -1 when none.
-pid_t ProcessOnTerminal(const std::string& ttyPath, std::string_view name);
+// The session process pid belongs to; -1 when it is gone.
+pid_t SessionOf(pid_t pid);
+
+// The newest process named name (as /proc/PID/comm has it) in the given
+// session; -1 when none. A pane is known by its shell's session, not by its
+// terminal's number: process ids are the whole system's, while each root
+// with a devpts of its own numbers its terminals from 0, so another test in
+// another root may well have a viewer on a terminal of the same number.
+pid_t ProcessInSession(pid_t session, std::string_view name);
 
 }  // namespace e2e
