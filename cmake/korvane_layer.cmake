@@ -27,6 +27,7 @@
 # The layer compiled again as TARGET<SUFFIX>, a STATIC or SHARED library, for
 # flags of its own (the fuzz targets' instrumentation), linked to the same
 # copies of the layers it links and to the same other libraries.
+#
 # SPDX-License-Identifier: MIT
 
 function(korvane_layer target)
